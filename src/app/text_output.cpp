@@ -1,0 +1,39 @@
+#include "app/text_output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+#include "platform/platform.h"
+#include "platform/shift_jis.h"
+
+namespace app {
+namespace {
+
+// Every text is a literal, so its Shift-JIS form is made once and kept by its address.
+const std::string& shift_jis_format(const char* utf8_format) {
+    static std::unordered_map<const char*, std::string> converted;
+    auto found = converted.find(utf8_format);
+    if (found == converted.end()) found = converted.emplace(utf8_format, shift_jis::from_utf8(utf8_format)).first;
+    return found->second;
+}
+
+}  // namespace
+
+void print(const char* utf8_format, ...) {
+    const std::string& format = shift_jis_format(utf8_format);
+    char buffer[8192];
+    va_list arguments;
+    va_start(arguments, utf8_format);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    int length = std::vsnprintf(buffer, sizeof buffer, format.c_str(), arguments);
+#pragma GCC diagnostic pop
+    va_end(arguments);
+    if (length <= 0) return;
+    size_t count = static_cast<size_t>(length) < sizeof buffer ? static_cast<size_t>(length) : sizeof buffer - 1;
+    platform::console_write(buffer, count);
+}
+
+}  // namespace app

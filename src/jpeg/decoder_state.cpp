@@ -1,0 +1,7 @@
+#include "jpeg/decoder_state.h"
+
+namespace jpeg {
+
+DecoderState state;
+
+}  // namespace jpeg

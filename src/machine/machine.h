@@ -1,0 +1,59 @@
+// The simulated PC-9801 that the program runs on: everything behind src/platform/platform.h.
+// A test builds one, configures its parts, runs the program on it (host/run_program.h) and then
+// looks at what the program left: standard output, exit code, frame memory, key assignments...
+#pragma once
+
+#include <cstdint>
+
+#include "machine/bios_display.h"
+#include "machine/board_device.h"
+#include "machine/console.h"
+#include "machine/dos_files.h"
+#include "machine/ems_driver.h"
+#include "machine/far_heap.h"
+#include "machine/keyboard.h"
+#include "machine/port_bus.h"
+#include "platform/platform.h"
+
+namespace machine {
+
+// What a front end (window, terminal) is told at the program's platform calls, so that it can
+// redraw and gather keys from the program's own thread.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+    // At every console status check and key read; cheap when nothing is due.
+    virtual void poll(class Machine& machine) = 0;
+    // A key read found nothing waiting: block until the user gives one (or asks to break).
+    virtual void wait_for_key(class Machine& machine) = 0;
+};
+
+class Machine {
+public:
+    Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    PortBus bus;
+    BoardDevice board;
+    EmsDriver ems;
+    Keyboard keyboard;
+    Console console;
+    DosFiles files;
+    FarHeap heap;
+    BiosDisplay display;
+    FrontEnd* front_end = nullptr;
+
+    // The break key: set by a front end or the key script, acted on at console calls.
+    bool break_pending = false;
+    platform::BreakHandler break_handler = nullptr;
+
+    // Called at the console calls: runs the break handler, or ends the run, when a break is due.
+    void notice_break();
+};
+
+// The machine the program is running on; set by run_program for the time of one run.
+Machine& current();
+void set_current(Machine* machine);
+
+}  // namespace machine

@@ -1,0 +1,89 @@
+// The platform seam, answered by the machine the program runs on.
+#include "machine/machine.h"
+#include "machine/program_exit.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+using machine::current;
+
+int16_t dos_open_read(const char* path) { return current().files.open_read(path); }
+
+int16_t dos_read(int16_t handle, uint8_t* buffer, uint16_t count) {
+    return current().files.read(handle, buffer, count);
+}
+
+void dos_close(int16_t handle) { current().files.close(handle); }
+
+bool dos_find_first(const char* pattern, uint8_t attributes, FindRecord& record) {
+    return current().files.find_first(pattern, attributes, record);
+}
+
+bool dos_find_next(FindRecord& record) { return current().files.find_next(record); }
+
+void console_write(const char* bytes, size_t count) { current().console.write(bytes, count); }
+
+bool console_input_ready() {
+    auto& m = current();
+    if (m.front_end != nullptr) m.front_end->poll(m);
+    m.notice_break();
+    return m.keyboard.console_key_waiting();
+}
+
+uint8_t console_read_char() {
+    auto& m = current();
+    if (m.front_end != nullptr) m.front_end->poll(m);
+    m.notice_break();
+    return m.keyboard.console_read_char();
+}
+
+void install_break_handler(BreakHandler handler) { current().break_handler = handler; }
+
+void exit_program(int code) { throw machine::ProgramExit{code}; }
+
+void* far_alloc(uint32_t bytes) { return current().heap.allocate(bytes); }
+
+void far_free(void* block) { current().heap.release(block); }
+
+uint32_t get_interrupt_vector(uint8_t number) {
+    constexpr uint8_t EMS_INTERRUPT = 0x67;
+    return number == EMS_INTERRUPT ? current().ems.vector() : 0;
+}
+
+uint8_t* far_pointer(uint16_t segment, uint16_t offset) { return current().ems.far_pointer(segment, offset); }
+
+void text_display_on() { current().display.text_on = true; }
+
+void text_display_off() { current().display.text_on = false; }
+
+void graphics_display_off() { current().display.graphics_on = false; }
+
+uint8_t key_group_state(uint8_t group) { return current().keyboard.key_group_state(group); }
+
+uint8_t shift_state() { return current().keyboard.shift_state(); }
+
+bool bios_key_waiting() { return current().keyboard.bios_key_waiting(); }
+
+uint16_t bios_read_key() { return current().keyboard.bios_read_key(); }
+
+void get_key_assignment(uint16_t key_number, uint8_t area[6]) { current().keyboard.get_assignment(key_number, area); }
+
+void set_key_assignment(uint16_t key_number, const uint8_t area[6]) {
+    current().keyboard.set_assignment(key_number, area);
+}
+
+uint8_t in8(uint16_t port) { return current().bus.in8(port); }
+
+uint16_t in16(uint16_t port) { return current().bus.in16(port); }
+
+void out8(uint16_t port, uint8_t value) { current().bus.out8(port, value); }
+
+void out16(uint16_t port, uint16_t value) { current().bus.out16(port, value); }
+
+void disable_interrupts() { current().bus.disable_interrupts(); }
+
+void enable_interrupts() { current().bus.enable_interrupts(); }
+
+void ems_interrupt(EmsRegisters& registers) { current().ems.interrupt(registers); }
+
+}  // namespace platform

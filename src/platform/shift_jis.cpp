@@ -1,0 +1,81 @@
+#include "platform/shift_jis.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace shift_jis {
+namespace {
+
+// Microsoft's code page 932 is the Shift-JIS of MS-DOS on the PC-98 for every character
+// the program prints.
+std::string convert(const char* to, const char* from, std::string_view input, std::string_view replacement) {
+    iconv_t cd = iconv_open(to, from);
+    std::string out;
+    out.reserve(input.size() * 2);
+    char buffer[256];
+    char* in = const_cast<char*>(input.data());
+    size_t in_left = input.size();
+    while (in_left > 0) {
+        char* dst = buffer;
+        size_t dst_left = sizeof buffer;
+        size_t result = iconv(cd, &in, &in_left, &dst, &dst_left);
+        out.append(buffer, dst - buffer);
+        if (result == static_cast<size_t>(-1) && errno != E2BIG) {
+            // An invalid or unconvertible sequence: replace one byte (or, for UTF-8 input,
+            // one whole character) and go on.
+            size_t skip = 1;
+            if (std::string_view(from) == "UTF-8") {
+                auto lead = static_cast<unsigned char>(*in);
+                skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                if (skip > in_left) skip = in_left;
+            } else if (is_lead_byte(static_cast<unsigned char>(*in)) && in_left >= 2) {
+                skip = 2;
+            }
+            out.append(replacement);
+            in += skip;
+            in_left -= skip;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+std::string from_utf8(std::string_view utf8) { return convert("CP932", "UTF-8", utf8, "?"); }
+
+std::string to_utf8(std::string_view sjis) { return convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD"); }
+
+std::string StreamDecoder::feed(std::string_view sjis) {
+    std::string joined;
+    if (has_pending_) {
+        joined.push_back(pending_lead_);
+        has_pending_ = false;
+    }
+    joined.append(sjis);
+    // Hold back a trailing lead byte; a lead byte's second byte may itself look like a lead
+    // byte, so walk from the start.
+    size_t i = 0;
+    size_t complete = joined.size();
+    while (i < joined.size()) {
+        if (is_lead_byte(static_cast<unsigned char>(joined[i]))) {
+            if (i + 1 == joined.size()) {
+                complete = i;
+                break;
+            }
+            i += 2;
+        } else {
+            i += 1;
+        }
+    }
+    if (complete < joined.size()) {
+        pending_lead_ = joined[complete];
+        has_pending_ = true;
+        joined.resize(complete);
+    }
+    return to_utf8(joined);
+}
+
+}  // namespace shift_jis

@@ -1,0 +1,31 @@
+// Conversions between UTF-8 (the host's text and the program's source) and Shift-JIS (what
+// the program and a PC-98 user's files speak).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace shift_jis {
+
+// Characters with no Shift-JIS form become '?'.
+std::string from_utf8(std::string_view utf8);
+// Bytes that are not Shift-JIS become U+FFFD.
+std::string to_utf8(std::string_view sjis);
+
+// True for the first byte of a two-byte Shift-JIS character.
+constexpr bool is_lead_byte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// Converts a Shift-JIS byte stream that arrives in pieces: a character split across two
+// pieces is held back until its second byte comes.
+class StreamDecoder {
+public:
+    std::string feed(std::string_view sjis);
+
+private:
+    char pending_lead_ = 0;
+    bool has_pending_ = false;
+};
+
+}  // namespace shift_jis
