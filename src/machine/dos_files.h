@@ -1,7 +1,9 @@
-// MS-DOS files over the host's file system.
+// MS-DOS files over the host's file system: one drive, whose current directory is a host
+// directory. Paths arrive as the program holds them, in Shift-JIS.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -9,11 +11,28 @@ namespace machine {
 
 class DosFiles {
 public:
-    int16_t open_read(const char*) { return -1; }
-    int16_t read(int16_t, uint8_t*, uint16_t) { return -1; }
-    void close(int16_t) {}
-    bool find_first(const char*, uint8_t, platform::FindRecord&) { return false; }
-    bool find_next(platform::FindRecord&) { return false; }
+    DosFiles();
+    ~DosFiles();
+    DosFiles(const DosFiles&) = delete;
+    DosFiles& operator=(const DosFiles&) = delete;
+
+    int16_t open_read(const char* sjis_path);
+    int16_t read(int16_t handle, uint8_t* buffer, uint16_t count);
+    void close(int16_t handle);
+    bool find_first(const char* sjis_pattern, uint8_t attributes, platform::FindRecord& record);
+    bool find_next(platform::FindRecord& record);
+
+    // The host directory that relative DOS paths start from.
+    std::string current_directory = ".";
+    // Files open now; a test checks that every run closes what it opened.
+    int open_count() const;
+
+    // The host path (UTF-8) that a DOS path names.
+    std::string host_path(const char* sjis_path) const;
+
+private:
+    static constexpr int MAX_HANDLES = 16;
+    int host_fds_[MAX_HANDLES];
 };
 
 }  // namespace machine

@@ -1,0 +1,77 @@
+// The BoardDriver: everything the program does with the Chromaplane board goes through these
+// operations (port protocol, detection and upload, drawing and display operations).
+#pragma once
+
+#include <cstdint>
+
+namespace board {
+
+// Status codes of every operation.
+constexpr int16_t BOARD_OK = 0;
+constexpr int16_t BOARD_BAD_ARGUMENT = -1;
+constexpr int16_t BOARD_NOT_FOUND = -2;
+constexpr int16_t BOARD_TIMEOUT = -3;
+constexpr int16_t BOARD_VERIFY_FAILED = -4;
+constexpr int16_t BOARD_CLIPPED = -5;
+
+// Register offsets from the base port.
+constexpr uint16_t REG_WIDTH = 0x00;
+constexpr uint16_t REG_START = 0x02;
+constexpr uint16_t REG_X = 0x04;
+constexpr uint16_t REG_Y_STATUS = 0x06;
+constexpr uint16_t REG_DATA = 0x08;
+constexpr uint16_t REG_DATA_G = 0x09;
+constexpr uint16_t REG_DATA_B = 0x0A;
+constexpr uint16_t REG_BYTE_DATA = 0x0B;
+constexpr uint16_t REG_COMMAND = 0x0C;
+constexpr uint16_t REG_PARAM = 0x0E;
+constexpr uint16_t REG_CONTROL = 0x1E;
+constexpr uint16_t REG_ID = 0x1F;
+
+constexpr uint16_t BUSY_STATUS = 0xFFFF;
+constexpr int16_t READY_ROUNDS = 300;
+
+constexpr int16_t PIXEL_FORMAT_24 = 0;
+constexpr int16_t PIXEL_FORMAT_32 = 1;
+constexpr int16_t PIXEL_FORMAT_8 = 2;
+
+// A cursor pattern record of 1,040 bytes (two header bytes, 14 unused, 32 rows of 32 bytes).
+struct CursorPattern {
+    uint8_t bytes[1040];
+};
+
+// Port protocol.
+int16_t wait_board_ready(int16_t rounds);
+int16_t wait_board_status(int16_t rounds);
+int16_t send_board_command(uint16_t command_word, const uint16_t* parameters);
+
+// Detection and firmware upload.
+int16_t init_board(int16_t requested_port);
+int16_t boot_board(int16_t requested_port, const uint8_t* image, uint16_t length);
+
+// Operations.
+int16_t set_frame_width(int16_t width);
+int16_t set_frame_height(int16_t lines);
+int16_t set_window(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+int16_t set_origin(int16_t x, int16_t y);
+int16_t set_zoom(int16_t zoom_x, int16_t zoom_y);
+int16_t set_display_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+int16_t set_display_mode(int16_t mode);
+int16_t set_write_mode(int16_t mode);
+int16_t select_cursor(int16_t slot, int16_t attribute);
+int16_t set_cursor_position(int16_t x, int16_t y);
+int16_t load_cursor_pattern(const CursorPattern* pattern, int16_t slot);
+int16_t fill_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t c0, int16_t c1, int16_t c2);
+int16_t write_rect(const uint8_t* pixels, int16_t x, int16_t y, int16_t width, int16_t rows, int16_t format);
+int16_t read_rect(uint8_t* buffer, int16_t x, int16_t y, int16_t width, int16_t rows, int16_t format);
+int16_t transfer_control(int16_t value);
+int16_t reset_board();
+
+// The base port found by detection, for the few places that touch registers directly (block
+// mode, the wait after clearing, the end of a run in exit mode 0).
+uint16_t board_base_port();
+
+// The driver's state record back to its initial values (a new run).
+void reset_board_driver();
+
+}  // namespace board

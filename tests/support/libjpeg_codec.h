@@ -1,0 +1,38 @@
+// libjpeg-turbo as fixture maker and as oracle: JPEGs encoded at test time, and the reference
+// decoding (accurate integer IDCT, no fancy upsampling) to compare with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct EncodeOptions {
+    int width = 16;
+    int height = 16;
+    int components = 3;             // 1 grey, 3 YCbCr
+    int h_samp[3] = {2, 1, 1};
+    int v_samp[3] = {2, 1, 1};
+    int quality = 90;               // below about 25 with force_baseline off: 16-bit tables, SOF1
+    bool force_baseline = true;
+    int restart_interval = 0;       // in MCUs
+    bool optimize_coding = false;
+};
+
+// pixels: width x height x components bytes (RGB or grey).
+std::string encode_jpeg(const EncodeOptions& options, const std::vector<uint8_t>& pixels);
+
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    std::vector<uint8_t> pixels;  // RGB, or grey for one component
+};
+
+DecodedImage decode_jpeg_reference(const std::string& jpeg);
+
+// A smooth colourful picture with some edges, the same for the same arguments.
+std::vector<uint8_t> test_pattern(int width, int height, int components, unsigned seed = 1);
+
+}  // namespace test_support

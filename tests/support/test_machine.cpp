@@ -1,0 +1,44 @@
+#include "support/test_machine.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/run_program.h"
+#include "platform/shift_jis.h"
+
+namespace test_support {
+
+TestMachine::TestMachine() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mirupix-test-XXXXXX").string();
+    directory = mkdtemp(pattern.data());
+    machine.files.current_directory = directory;
+}
+
+TestMachine::~TestMachine() { std::filesystem::remove_all(directory); }
+
+void TestMachine::add_file(const std::string& name, const std::string& bytes) {
+    std::filesystem::path path = std::filesystem::path(directory) / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int TestMachine::run(const std::vector<std::string>& arguments) { return host::run_program(machine, arguments); }
+
+std::string TestMachine::output() const { return shift_jis::to_utf8(machine.console.output()); }
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string shared_test_images() {
+    if (const char* set = std::getenv("MIRUPIX_TEST_IMAGES")) return set;
+    std::filesystem::path beside = std::filesystem::path(MIRUPIX_SOURCE_DIR) / ".." / "shared" / "testimages";
+    return std::filesystem::exists(beside / "MANIFEST.tsv") ? beside.string() : "";
+}
+
+}  // namespace test_support
