@@ -1,0 +1,59 @@
+#include "jpeg/byte_reader.h"
+
+#include "app/console_control.h"
+#include "app/text_output.h"
+#include "ems/ems_line_store.h"
+#include "platform/platform.h"
+
+namespace jpeg {
+namespace {
+
+int16_t refill() {
+    int16_t count = platform::dos_read(state.file_handle, state.read_buffer, READ_BUFFER_SIZE);
+    state.next_byte = state.read_buffer;
+    state.bytes_left = count;
+    return count;
+}
+
+[[noreturn]] void end_program() {
+    app::restore_console();
+    // The expanded memory of a picture being drawn goes back too: nothing else would free it.
+    ems::ems_release();
+    platform::exit_program(3);
+}
+
+}  // namespace
+
+uint8_t refill_or_die() {
+    int16_t count = refill();
+    if (count == 0) {
+        app::print("ＪＰＥＧファイルが途中で終りました。\n");
+        end_program();
+    }
+    if (count < 0) {
+        app::print("ＪＰＥＧファイルの読み込み中にエラーが発生しました。\n");
+        end_program();
+    }
+    --state.bytes_left;
+    return *state.next_byte++;
+}
+
+int16_t refill_or_end() {
+    int16_t count = refill();
+    if (count <= 0) {
+        state.bytes_left = 0;
+        return END_OF_DATA;
+    }
+    --state.bytes_left;
+    return *state.next_byte++;
+}
+
+void read_bytes(uint16_t n) {
+    for (uint16_t i = 0; i < n; ++i) state.param_buffer[i] = read_byte();
+}
+
+void skip_bytes(uint16_t n) {
+    for (uint16_t i = 0; i < n; ++i) read_byte();
+}
+
+}  // namespace jpeg
