@@ -4,11 +4,15 @@
 
 #include "app/text_output.h"
 #include "jpeg/decoder_state.h"
+#include "jpeg/header_error.h"
 #include "platform/platform.h"
 
 namespace app {
 
-void reset_program_state() { std::memset(&jpeg::state, 0, sizeof jpeg::state); }
+void reset_program_state() {
+    std::memset(&jpeg::state, 0, sizeof jpeg::state);
+    jpeg::reset_header_error_state();
+}
 
 void program_main(int, char**) {
     print("JPEG Viewer for Chromaplane  Ver 1.04 , simulated PC-9801\n");
