@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "jpeg/decoder_state.h"
-#include "platform/shift_jis.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include "app/program_driver.h"
 #include "jpeg/decoder_state.h"
-#include "platform/shift_jis.h"
 #include "support/test_machine.h"
 
 namespace {
