@@ -60,7 +60,7 @@ void list_frame(bool extended) {
 
 }  // namespace
 
-void parse_frame_header(bool extended) {
+bool parse_frame_header(bool extended) {
     read_whole_segment("SOFのパラメタ域が長すぎます(%u)。\n");
     const uint8_t* p = state.param_buffer;
     if (p[0] != 8) {
@@ -88,12 +88,14 @@ void parse_frame_header(bool extended) {
     uint8_t marker = next_marker();
     if (marker == MARKER_SOS) {
         parse_scan_header();
-    } else if (marker == MARKER_EOI) {
-        app::print("いきなりデータが終わってしまいました。SOSがありません。\n");
-    } else {
-        app::print("予期しないマーカー(%d)が現れました。\n", marker);
-        end_with_header_error();
+        return true;
     }
+    if (marker == MARKER_EOI) {
+        app::print("いきなりデータが終わってしまいました。SOSがありません。\n");
+        return false;
+    }
+    app::print("予期しないマーカー(%d)が現れました。\n", marker);
+    end_with_header_error();
 }
 
 // The heights of the earlier images of a file add up to the line at which a further image

@@ -5,8 +5,9 @@
 
 namespace jpeg {
 
-// Called right after the marker code; extended is true for SOF1.
-void parse_frame_header(bool extended);
+// Called right after the marker code; extended is true for SOF1. True when the image's scan
+// was decoded, false for a frame that ends before its scan.
+bool parse_frame_header(bool extended);
 
 // Whether an image of this many lines, placed at image_top, keeps every picture line number
 // within 1 to 32767 lines: the frame header and DNL both hold image_height to it.

@@ -16,21 +16,22 @@ constexpr uint8_t MARKER_SOF3 = 0xC3;
 constexpr uint8_t MARKER_SOF5 = 0xC5;
 constexpr uint8_t MARKER_SOF7 = 0xC7;
 
-// One image from its SOI on: the frame, or the note that there is none.
-void decode_image() {
+// One image from its SOI on: the frame, or the note that there is none. True when the image
+// was drawn.
+bool decode_image() {
     if (state.info_level >= 2) app::print("SOI :\n");
     uint8_t marker = next_marker();
-    if (marker == MARKER_SOF0 || marker == MARKER_SOF1) {
-        parse_frame_header(marker == MARKER_SOF1);
-    } else if (marker == MARKER_SOF2 || marker == MARKER_SOF3 || (marker >= MARKER_SOF5 && marker <= MARKER_SOF7)) {
+    if (marker == MARKER_SOF0 || marker == MARKER_SOF1) return parse_frame_header(marker == MARKER_SOF1);
+    if (marker == MARKER_SOF2 || marker == MARKER_SOF3 || (marker >= MARKER_SOF5 && marker <= MARKER_SOF7)) {
         app::print("未サポートのＪＰＥＧフォーマット(%d)です。\n", marker);
         end_with_header_error();
-    } else if (marker == MARKER_EOI) {
-        app::print("画像のないデータです。\n");
-    } else {
-        app::print("フレームが見つかりません(%d)。\n", marker);
-        end_with_header_error();
     }
+    if (marker == MARKER_EOI) {
+        app::print("画像のないデータです。\n");
+        return false;
+    }
+    app::print("フレームが見つかりません(%d)。\n", marker);
+    end_with_header_error();
 }
 
 // Only bytes already in the read buffer are searched for the EOI: a file whose last block
@@ -40,15 +41,19 @@ void check_end_of_image() {
     if (next_marker() == MARKER_EOI && state.info_level >= 2) app::print("EOI :\n");
 }
 
-// A further image starts afresh but for the tables, and is placed below the images before it.
-bool start_further_image() {
+// A further image starts afresh but for the tables, and is placed below the images drawn
+// before it. An image that was not drawn (no frame, or no scan) takes no lines: its height is
+// stale or was never shown, and a file whose first picture follows it must still have its
+// display set up, which happens while image_top is 0. The lines of a drawn image fit, as its
+// frame header and any DNL have checked.
+bool start_further_image(int16_t lines_drawn) {
     if (!find_further_soi()) return false;
     for (ComponentInfo& component : state.components) component.dc_pred = 0;
     state.bit_buffer = 0;
     state.bit_count = 0;
     state.restart_interval = 0;
     state.restart_countdown = 0;
-    state.image_top = static_cast<int16_t>(state.image_top + state.image_height);  // fits: see fits_below_image_top
+    state.image_top = static_cast<int16_t>(state.image_top + lines_drawn);
     return true;
 }
 
@@ -57,10 +62,11 @@ bool start_further_image() {
 void decode_file() {
     reset_header_error_state();
     find_soi();
-    do {
-        decode_image();
-        check_end_of_image();
-    } while (state.multi_image != 0 && start_further_image());
+    for (;;) {
+        bool drawn = decode_image();
+        check_end_of_image();  // a DNL met here still changes the height
+        if (state.multi_image == 0 || !start_further_image(drawn ? state.image_height : int16_t{0})) return;
+    }
 }
 
 }  // namespace jpeg

@@ -143,7 +143,7 @@ TEST(MarkerLoop, FurtherImagesAreDecodedOnlyWithMultiImage) {
     EXPECT_EQ(multi.exit_code, DecodeResult::RETURNED);
     EXPECT_EQ(multi.output, one_image_listing + "SOI :\nDRI : length=2\nSOF0: Baseline DCT\n    : 画像サイズ 8 X 24\n" +
                                 "    : コンポーネント数 1\n" + NO_SCAN_MESSAGE + "EOI :\n");
-    EXPECT_EQ(jpeg::state.image_top, 40);
+    EXPECT_EQ(jpeg::state.image_top, 0) << "an image without a scan is not drawn and takes no lines";
     EXPECT_EQ(jpeg::state.image_height, 24);
 }
 
@@ -161,7 +161,6 @@ TEST(MarkerLoop, AFurtherImageStartsWithFreshDecodingStateButKeepsTheTables) {
         jpeg::state.quant_tables[2].loaded = -1;
     });
     EXPECT_EQ(result.exit_code, DecodeResult::RETURNED);
-    EXPECT_EQ(jpeg::state.image_top, 16);
     EXPECT_EQ(jpeg::state.restart_interval, 0);
     EXPECT_EQ(jpeg::state.restart_countdown, 0);
     EXPECT_EQ(jpeg::state.components[3].dc_pred, 0);
@@ -172,21 +171,19 @@ TEST(MarkerLoop, AFurtherImageStartsWithFreshDecodingStateButKeepsTheTables) {
 }
 
 TEST(MarkerLoop, TheImagesOfOneFileMayNotReachBeyondPictureLine32767) {
-    auto two_images = [](int second_height) {
-        MarkerBuilder builder;
-        builder.soi();
-        grey_frame_without_scan(builder, 30000).eoi();
-        builder.soi();
-        grey_frame_without_scan(builder, second_height);
-        return builder.bytes();
-    };
-    DecodeResult fits = decode_file_run(two_images(2767), 1, true);
-    EXPECT_EQ(fits.exit_code, DecodeResult::RETURNED);
-    EXPECT_EQ(jpeg::state.image_top, 30000);
+    // As a further image below drawn images of 30000 lines in all.
+    auto below_30000_lines = [] { jpeg::state.image_top = 30000; };
+    auto frame = [](int height) { return MarkerBuilder().soi().sof(0xC0, height, 8, {{1, 1, 1, 0}}).eoi().bytes(); };
+    EXPECT_EQ(decode_file_run(frame(2767), 1, true, below_30000_lines).exit_code, DecodeResult::RETURNED);
 
-    DecodeResult too_tall = decode_file_run(two_images(2768), 1, true);
+    DecodeResult too_tall = decode_file_run(frame(2768), 1, true, below_30000_lines);
     EXPECT_EQ(too_tall.exit_code, 3);
-    EXPECT_TRUE(too_tall.output.ends_with("画像サイズ(8 X 2768)が異常です。\n")) << too_tall.output;
+    EXPECT_EQ(too_tall.output, "画像サイズ(8 X 2768)が異常です。\n");
+
+    std::string dnl_after_frame = MarkerBuilder().soi().sof(0xC0, 16, 8, {{1, 1, 1, 0}}).dnl(2768).eoi().bytes();
+    DecodeResult dnl_too_tall = decode_file_run(dnl_after_frame, 1, true, below_30000_lines);
+    EXPECT_EQ(dnl_too_tall.exit_code, 3);
+    EXPECT_EQ(dnl_too_tall.output, "画像サイズ = 8 X 16\n画像サイズ(8 X 2768)が異常です。\n");
 }
 
 TEST(MarkerLoop, ZeroAndOneLevelsListTheSame) {
