@@ -1,6 +1,7 @@
 #include "ems/ems_line_store.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "platform/shift_jis.h"
+#include "support/drawn_picture.h"
 
 namespace {
 
@@ -212,6 +214,58 @@ TEST_F(EmsLineStore, AMappingFailureWhileViewingLeavesTheTextDisplayAlone) {
     EXPECT_FALSE(m.display.text_on);
     EXPECT_EQ(output(), "ＥＭＳの割り当てに失敗しました。\n");
     EXPECT_EQ(m.ems.allocated_pages(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using test_support::frame_line;
+using test_support::picture_line;
+
+// A 1280-pixel-wide picture drawn on the board with a 400-line frame.
+class EmsLineStoreOnTheBoard : public EmsLineStore {
+protected:
+    void SetUp() override {
+        EmsLineStore::SetUp();
+        test_support::start_board(1280, 400);
+    }
+    void TearDown() override {
+        EXPECT_EQ(m.board.violation_count(), 0u) << m.board.violation_list();
+        EmsLineStore::TearDown();
+    }
+    static std::vector<uint8_t> bytes(const std::vector<uint8_t>& line, size_t from, size_t to) {
+        return {line.begin() + static_cast<std::ptrdiff_t>(from), line.begin() + static_cast<std::ptrdiff_t>(to)};
+    }
+};
+
+TEST_F(EmsLineStoreOnTheBoard, SwapsBringEveryLineBackInBothDirections) {
+    geometry(1280, 1000, 400);
+    ASSERT_EQ(ems::ems_setup(), 0);
+    test_support::draw_picture(1280, 1000);
+    for (int16_t y = 0; y < 400; ++y) ASSERT_EQ(frame_line(y, 1280), picture_line(600 + (y + 200) % 400, 1280)) << y;
+
+    // As the view moves up from the bottom: the line above the frame comes in, each slot once.
+    for (int16_t k = 599; k >= 0; --k) ems::ems_swap_line(k);
+    for (int16_t y = 0; y < 400; ++y) ASSERT_EQ(frame_line(y, 1280), picture_line(y, 1280)) << y;
+    // And back down to the bottom.
+    for (int16_t k = 0; k < 600; ++k) ems::ems_swap_line(k);
+    for (int16_t y = 0; y < 400; ++y) ASSERT_EQ(frame_line(y, 1280), picture_line(600 + (y + 200) % 400, 1280)) << y;
+}
+
+TEST_F(EmsLineStoreOnTheBoard, ASlotRunningOverTheEndOfTheOnlyPageLandsAtItsStart) {
+    m.ems.settings.pages = 1;
+    ASSERT_EQ(ems::ems_setup(), 0);
+    test_support::draw_picture(1280, 405);  // slots 0 to 4 saved; slot 4 is bytes 15360 to 19199
+
+    ems::ems_swap_line(4);
+    EXPECT_EQ(frame_line(4, 1280), picture_line(4, 1280));
+    // Slot 0 lost its first 2816 bytes to the tail of slot 4, which holds line 404 now.
+    ems::ems_swap_line(0);
+    std::vector<uint8_t> expected = bytes(picture_line(404, 1280), 1024, 3840);
+    std::vector<uint8_t> rest = bytes(picture_line(0, 1280), 2816, 3840);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(frame_line(0, 1280), expected);
 }
 
 }  // namespace
