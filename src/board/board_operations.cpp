@@ -43,9 +43,10 @@ int16_t zoom_code(int16_t factor) {
 
 // The pair ordered, as unsigned values.
 BoardRect ordered(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-    auto [left, right] = std::minmax(static_cast<uint16_t>(x0), static_cast<uint16_t>(x1));
-    auto [top, bottom] = std::minmax(static_cast<uint16_t>(y0), static_cast<uint16_t>(y1));
-    return {left, top, right, bottom};
+    BoardRect r{static_cast<uint16_t>(x0), static_cast<uint16_t>(y0), static_cast<uint16_t>(x1), static_cast<uint16_t>(y1)};
+    if (r.x0 > r.x1) std::swap(r.x0, r.x1);
+    if (r.y0 > r.y1) std::swap(r.y0, r.y1);
+    return r;
 }
 
 }  // namespace
