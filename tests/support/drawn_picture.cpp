@@ -17,6 +17,7 @@ void start_board(int16_t frame_width, int16_t frame_height) {
     board::set_origin(0, 0);
     board::set_zoom(1, 1);
     board::set_display_rect(0, 0, 639, 399);
+    board::select_cursor(0, 0);
 }
 
 uint8_t picture_byte(int32_t line, int32_t x, int c) {
