@@ -49,7 +49,7 @@ public:
         uint16_t handle;
         uint16_t logical_page;
     };
-    Mapping mapping(uint8_t physical_page) const { return mappings_[physical_page]; }
+    Mapping mapping(uint8_t physical_page) const { return mappings_.at(physical_page); }
     uint32_t map_calls() const { return map_calls_; }
     uint16_t allocated_pages() const;
     int open_handles() const;
