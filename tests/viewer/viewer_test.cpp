@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "ems/ems_line_store.h"
 #include "jpeg/decoder_state.h"
 #include "machine/machine.h"
+#include "machine/program_exit.h"
 #include "support/drawn_picture.h"
 
 namespace {
@@ -290,6 +292,32 @@ TEST_F(ViewerOnTheBoard, ScrollingTheWholePictureShowsItsLinesOnTheScreen) {
     m.front_end = &person;
     EXPECT_EQ(viewer::view_with_ems(), ' ');
     m.front_end = nullptr;
+}
+
+TEST_F(ViewerOnTheBoard, ABreakWhileViewingGivesTheConsoleBackAndReleasesTheStore) {
+    drawn(1280, 1000, 1280, 400, true);
+    ASSERT_GT(m.ems.allocated_pages(), 0);
+    m.display.text_on = false;
+    PersonAtTheKeyboard person({'8'}, [&](size_t) { m.break_pending = true; });
+    m.front_end = &person;
+    int code = -1;
+    try {
+        viewer::view_with_ems();
+    } catch (const machine::ProgramExit& exit) {
+        code = exit.code;
+    }
+    m.front_end = nullptr;
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(m.display.text_on);
+    EXPECT_EQ(m.ems.allocated_pages(), 0);
+    machine::Keyboard user;
+    for (uint16_t key_number = 0x15; key_number <= 0x1D; ++key_number) {
+        uint8_t now[6];
+        uint8_t before[6];
+        m.keyboard.get_assignment(key_number, now);
+        user.get_assignment(key_number, before);
+        EXPECT_EQ(std::memcmp(now, before, 6), 0) << "key " << key_number;
+    }
 }
 
 }  // namespace
