@@ -32,16 +32,60 @@ bool apply_keys(std::string_view value, HostSettings& settings, std::string& err
     return true;
 }
 
+bool apply_ems(std::string_view value, HostSettings& settings, std::string& error) {
+    constexpr uint32_t MOST_PAGES = 2048;  // the 32 MiB that EMS 4.0 addresses
+    uint32_t pages = 0;
+    bool digits = !value.empty() && value.size() <= 4;
+    for (char c : value) {
+        digits = digits && c >= '0' && c <= '9';
+        pages = pages * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (!digits || pages > MOST_PAGES) {
+        error = "--ems takes a number of 16 KiB pages from 0 (no EMS driver) to 2048, not \"" + std::string(value) + "\"";
+        return false;
+    }
+    settings.ems_pages = static_cast<uint16_t>(pages);
+    return true;
+}
+
+bool apply_board(std::string_view value, HostSettings& settings, std::string& error) {
+    if (value == "none") {
+        settings.board_index = -1;
+        return true;
+    }
+    if (value.size() == 1 && value[0] >= '0' && value[0] <= '9') {
+        settings.board_index = value[0] - '0';
+        return true;
+    }
+    if (value.size() == 2 && value[0] == '1' && value[1] >= '0' && value[1] <= '5') {
+        settings.board_index = 10 + value[1] - '0';
+        return true;
+    }
+    error = "--board takes none or a base index 0 to 15, not \"" + std::string(value) + "\"";
+    return false;
+}
+
+// --port-trace, --snapshot, --frame-dump: a file name into the field the row names.
+template <std::string HostSettings::*field>
+bool apply_file(std::string_view value, HostSettings& settings, std::string& error) {
+    if (value.empty()) {
+        error = "a file name is needed after the =";
+        return false;
+    }
+    settings.*field = value;
+    return true;
+}
+
 constexpr HostOption HOST_OPTIONS[] = {
     {"help", "", "list the host options and end", apply_help},
     {"display", "auto|window|terminal|none", "where the screen is shown (auto: the best available)",
      apply_display},
     {"keys", "FILE", "drive the keyboard from a script of key tokens instead of a person", apply_keys},
-    {"snapshot", "FILE", "write the screen as PNG at exit", nullptr},
-    {"frame-dump", "FILE", "write the whole frame memory as PNG at exit", nullptr},
-    {"board", "K", "put the board at port base 0x00D0 + 0x100 x K", nullptr},
-    {"ems", "PAGES", "the size of expanded memory", nullptr},
-    {"port-trace", "FILE", "write every access to the board's ports", nullptr},
+    {"snapshot", "FILE", "write the screen as PNG at exit", apply_file<&HostSettings::snapshot_file>},
+    {"frame-dump", "FILE", "write the whole frame memory as PNG at exit", apply_file<&HostSettings::frame_dump_file>},
+    {"board", "none|K", "put the board at port base 0x00D0 + 0x100 x K, or leave it out", apply_board},
+    {"ems", "PAGES", "expanded memory in 16 KiB pages (default 2048; 0: no EMS driver)", apply_ems},
+    {"port-trace", "FILE", "write every port access, one line each", apply_file<&HostSettings::port_trace_file>},
     {"scale", "N", "the window's scale factor", nullptr},
 };
 

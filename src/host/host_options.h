@@ -18,6 +18,11 @@ struct HostSettings {
     bool help = false;
     Display display = Display::none;
     std::string keys_file;  // "" when the keyboard is not driven by a script
+    int board_index = 0;    // base 0x00D0 + 0x100 x K; -1 for no board at all
+    std::string port_trace_file;  // "" for none, likewise the two pictures
+    std::string snapshot_file;
+    std::string frame_dump_file;
+    uint16_t ems_pages = 2048;  // expanded memory in 16 KiB pages; 0: no EMS driver
 };
 
 struct HostOption {

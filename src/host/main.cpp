@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "host/host_options.h"
+#include "host/png_files.h"
 #include "host/run_program.h"
 
 namespace {
@@ -49,6 +50,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirupix: %s\n", error.c_str());
         return HOST_ERROR;
     }
+    const host::HostSettings& settings = command_line.settings;
+    if (settings.board_index < 0) machine.bus.detach(machine.board);
+    else machine.bus.attach(machine.board, settings.board_index);
+    std::ofstream port_trace;
+    if (!settings.port_trace_file.empty()) {
+        port_trace.open(settings.port_trace_file, std::ios::binary);
+        if (!port_trace) {
+            std::fprintf(stderr, "mirupix: cannot write the port trace %s\n", settings.port_trace_file.c_str());
+            return HOST_ERROR;
+        }
+        machine.bus.start_trace(port_trace);
+    }
+    machine.ems.settings.installed = settings.ems_pages > 0;
+    machine.ems.settings.pages = settings.ems_pages;
     machine.console.keep_output = false;
     machine.console.pass_through_to(STDOUT_FILENO);
 
@@ -59,5 +74,13 @@ int main(int argc, char** argv) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
 
-    return host::run_program(machine, command_line.program_arguments);
+    int code = host::run_program(machine, command_line.program_arguments);
+
+    // Every way the program ends comes back here.
+    machine.bus.finish_trace();
+    if (!settings.snapshot_file.empty() && !host::write_snapshot(machine.board, settings.snapshot_file))
+        std::fprintf(stderr, "mirupix: cannot write %s\n", settings.snapshot_file.c_str());
+    if (!settings.frame_dump_file.empty() && !host::write_frame_dump(machine.board, settings.frame_dump_file))
+        std::fprintf(stderr, "mirupix: cannot write %s\n", settings.frame_dump_file.c_str());
+    return code;
 }

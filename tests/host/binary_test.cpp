@@ -57,10 +57,30 @@ TEST_F(Binary, HostOptions) {
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--keys=FILE"), std::string::npos);
 
-    Process later = run_binary(t.directory, {"--snapshot=s.png", "PIC"});
+    Process later = run_binary(t.directory, {"--scale=2", "PIC"});
     EXPECT_EQ(later.code, 2);
-    EXPECT_NE(later.out.find("--snapshot is not built yet"), std::string::npos);
+    EXPECT_NE(later.out.find("--scale is not built yet"), std::string::npos);
     EXPECT_EQ(later.out.find("JPEG Viewer"), std::string::npos) << "the program does not start";
+}
+
+TEST_F(Binary, PicturesAndPortTraceAreWrittenAtTheEnd) {
+    // The usage path ends the program at once; the files come all the same.
+    Process p = run_binary(t.directory, {"--port-trace=t.txt", "--snapshot=s.png", "--frame-dump=f.png"});
+    EXPECT_EQ(p.code, 1);
+    EXPECT_TRUE(std::filesystem::exists(t.directory + "/t.txt"));
+    std::string snapshot = test_support::read_file(t.directory + "/s.png");
+    std::string dump = test_support::read_file(t.directory + "/f.png");
+    ASSERT_GT(snapshot.size(), 24u);
+    ASSERT_GT(dump.size(), 24u);
+    auto be32 = [](const std::string& bytes, size_t at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+               uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+    };
+    EXPECT_EQ(snapshot.substr(1, 3), "PNG");
+    EXPECT_EQ(be32(snapshot, 16), 640u);  // IHDR width and height
+    EXPECT_EQ(be32(snapshot, 20), 400u);
+    EXPECT_EQ(be32(dump, 16), 640u);
+    EXPECT_EQ(be32(dump, 20), 808u);
 }
 
 TEST_F(Binary, KeyScripts) {

@@ -13,6 +13,26 @@ TEST(HostOptions, AreTakenOutWhereverTheyStand) {
     EXPECT_FALSE(line.settings.help);
 }
 
+TEST(HostOptions, EmsGivesThePagesOfExpandedMemory) {
+    EXPECT_EQ(host::HostCommandLine{}.settings.ems_pages, 2048);
+    EXPECT_EQ(host::split_host_options({"--ems=0"}).settings.ems_pages, 0);
+    EXPECT_EQ(host::split_host_options({"--ems=2048"}).settings.ems_pages, 2048);
+    EXPECT_EQ(host::split_host_options({"--ems=10"}).settings.ems_pages, 10);
+}
+
+TEST(HostOptions, BoardPlaceAndOutputFiles) {
+    host::HostCommandLine line = host::split_host_options(
+        {"--board=none", "--port-trace=t.txt", "--snapshot=s.png", "--frame-dump=f.png", "PIC"});
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.settings.board_index, -1);
+    EXPECT_EQ(line.settings.port_trace_file, "t.txt");
+    EXPECT_EQ(line.settings.snapshot_file, "s.png");
+    EXPECT_EQ(line.settings.frame_dump_file, "f.png");
+    EXPECT_EQ(host::split_host_options({"--board=15"}).settings.board_index, 15);
+    EXPECT_EQ(host::split_host_options({"--board=0"}).settings.board_index, 0);
+    EXPECT_EQ(host::split_host_options({}).settings.board_index, 0);
+}
+
 TEST(HostOptions, DisplayAutoMeansNoneUntilTheFrontEndsExist) {
     host::HostCommandLine line = host::split_host_options({"--display=auto"});
     EXPECT_EQ(line.error, "");
@@ -25,17 +45,20 @@ TEST(HostOptions, RefusesWhatIsUnknownMalformedOrNotBuilt) {
         const char* error_holds;
     };
     const Case cases[] = {
-        {"--snapshot=a.png", "--snapshot is not built yet"},
-        {"--frame-dump=f.png", "--frame-dump is not built yet"},
-        {"--board=1", "--board is not built yet"},
-        {"--ems=64", "--ems is not built yet"},
-        {"--port-trace=t.txt", "--port-trace is not built yet"},
+        {"--ems=2049", "from 0 (no EMS driver) to 2048"},
+        {"--ems=12a", "from 0 (no EMS driver) to 2048"},
+        {"--ems=", "from 0 (no EMS driver) to 2048"},
         {"--scale=2", "--scale is not built yet"},
         {"--display=window", "not built yet"},
         {"--display=terminal", "not built yet"},
         {"--display=tv", "auto, window, terminal or none"},
         {"--display", "needs a value"},
         {"--keys=", "needs a file name"},
+        {"--board=16", "none or a base index 0 to 15"},
+        {"--board=-1", "none or a base index 0 to 15"},
+        {"--board=", "none or a base index 0 to 15"},
+        {"--snapshot=", "a file name"},
+        {"--port-trace", "needs a value"},
         {"--help=me", "takes no value"},
         {"--colour", "unknown host option --colour"},
         {"--", "unknown host option --"},

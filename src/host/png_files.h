@@ -1,0 +1,16 @@
+// The board's pictures as PNG files, written when the process ends: the monitor's screen
+// (--snapshot) and the whole frame memory (--frame-dump).
+#pragma once
+
+#include <string>
+
+#include "machine/board_device.h"
+
+namespace host {
+
+// False when the file cannot be written.
+bool write_snapshot(const machine::BoardDevice& board, const std::string& path);
+// display().frame_width x display().frame_lines pixels, in frame order.
+bool write_frame_dump(const machine::BoardDevice& board, const std::string& path);
+
+}  // namespace host

@@ -1,0 +1,71 @@
+#include "host/png_files.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "board/board_driver.h"
+#include "machine/machine.h"
+
+namespace {
+
+struct Picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Picture read_png(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return picture;
+    image.format = PNG_FORMAT_RGB;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr);
+    return picture;
+}
+
+TEST(PngFiles, SnapshotIsTheComposedScreenAndFrameDumpTheWholeFrame) {
+    machine::Machine m;
+    machine::set_current(&m);
+    board::reset_board_driver();
+    ASSERT_EQ(board::init_board(-1), board::BOARD_OK);
+    ASSERT_EQ(board::set_frame_width(1024), board::BOARD_OK);
+    ASSERT_EQ(board::set_display_mode(1), board::BOARD_OK);
+    const uint8_t line[6] = {1, 2, 3, 250, 251, 252};
+    ASSERT_EQ(board::write_rect(line, 1022, 503, 2, 1, board::PIXEL_FORMAT_24), board::BOARD_OK);
+    ASSERT_EQ(board::write_rect(line, 0, 0, 2, 1, board::PIXEL_FORMAT_24), board::BOARD_OK);
+    machine::set_current(nullptr);
+
+    std::string directory = std::filesystem::temp_directory_path().string();
+    std::string snapshot = directory + "/mirupix-snapshot-test.png";
+    std::string dump = directory + "/mirupix-frame-dump-test.png";
+    ASSERT_TRUE(host::write_snapshot(m.board, snapshot));
+    ASSERT_TRUE(host::write_frame_dump(m.board, dump));
+
+    Picture screen = read_png(snapshot);
+    std::vector<uint8_t> composed(640 * 400 * 3);
+    m.board.compose_screen(composed.data());
+    EXPECT_EQ(screen.width, 640u);
+    EXPECT_EQ(screen.height, 400u);
+    EXPECT_EQ(screen.rgb, composed);
+
+    Picture frame = read_png(dump);
+    EXPECT_EQ(frame.width, 1024u);
+    EXPECT_EQ(frame.height, 504u);
+    ASSERT_EQ(frame.rgb.size(), 1024u * 504 * 3);
+    EXPECT_EQ(std::vector<uint8_t>(frame.rgb.end() - 6, frame.rgb.end()), std::vector<uint8_t>(line, line + 6));
+    EXPECT_EQ(std::vector<uint8_t>(frame.rgb.begin(), frame.rgb.begin() + 6), std::vector<uint8_t>(line, line + 6));
+    EXPECT_FALSE(host::write_snapshot(m.board, directory + "/no-such-directory/x.png"));
+    std::filesystem::remove(snapshot);
+    std::filesystem::remove(dump);
+    EXPECT_EQ(m.board.violation_count(), 0u);
+}
+
+}  // namespace
