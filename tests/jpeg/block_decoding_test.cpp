@@ -1,0 +1,133 @@
+#include "jpeg/block_decoding.h"
+
+#include <gtest/gtest.h>
+
+#include "jpeg/decoder_state.h"
+#include "jpeg/huffman_tables.h"
+#include "support/program_session.h"
+#include "support/segment_bytes.h"
+
+namespace {
+
+using jpeg::state;
+using test_support::huffman_definition;
+using test_support::segment;
+
+TEST(Extend, CategoryBitsToSignedValues) {
+    struct Case {
+        uint16_t bits;
+        int16_t category;
+        int16_t value;
+    } cases[] = {{0, 0, 0}, {0, 1, -1}, {1, 1, 1}, {0b010, 3, -5}, {0b101, 3, 5}, {0b000, 3, -7},
+                 {0b111, 3, 7}, {0, 11, -2047}, {2047, 11, 2047}, {0, 15, -32767}, {0x8000, 16, -32768}};
+    for (const Case& c : cases) EXPECT_EQ(jpeg::extend(c.bits, c.category), c.value) << c.bits << "/" << c.category;
+}
+
+// DC table: 0 -> category 0, 10 -> category 3, 110 -> category 17 (damaged).
+// AC table: 0 -> end of block, 10 -> sixteen zeros, 110 -> run 15 size 1, 1110 -> run 0 size 1.
+std::string tables() {
+    return segment(huffman_definition(0x00, {1, 1, 1}, {0x00, 0x03, 0x11}) +
+                   huffman_definition(0x10, {1, 1, 1, 1}, {0x00, 0xF0, 0xF1, 0x01}));
+}
+
+void expect_all(const int16_t* block, int16_t value) {
+    for (int k = 0; k < 64; ++k) ASSERT_EQ(block[k], value) << "entry " << k;
+}
+
+class BlockDecoding : public ::testing::Test {
+protected:
+    // `components` components of factors 1x1, quantiser 16 everywhere.
+    void set_up(const std::string& data, int components = 1) {
+        session.open_input(tables() + data);
+        ASSERT_FALSE(session.call(jpeg::read_dht_segment));
+        state.component_count = static_cast<int16_t>(components);
+        for (int c = 0; c < components; ++c) {
+            state.components[c] = {static_cast<int16_t>(c + 1), 1, 1, 0, 0};
+            state.scan_components[c] = {static_cast<int16_t>(c + 1), 0, 0, static_cast<int16_t>(c)};
+        }
+        for (int16_t& q : state.quant_tables[0].values) q = 256;
+    }
+    // Runs that carry the position past coefficient 63 write nothing outside the block (the
+    // next block in memory keeps its contents), and the next MCU is read from the right bit.
+    void expect_runs_stay_inside(const std::string& data) {
+        set_up(data);
+        for (int16_t& e : state.coef_blocks[0][0][1]) e = 1234;
+        ASSERT_FALSE(run(jpeg::decode_mcu));
+        expect_all(state.coef_blocks[0][0][1], 1234);
+        state.components[0].dc_pred = 5;
+        ASSERT_FALSE(run(jpeg::decode_mcu));
+        expect_all(state.coef_blocks[0][0][0], 160);
+        EXPECT_EQ(state.next_byte - state.read_buffer, static_cast<long>(tables().size() + data.size()));
+    }
+    std::optional<int> run(void (*decoder)()) { return session.call(decoder); }
+    test_support::TestMachine machine;
+    test_support::ProgramSession session{machine};
+};
+
+TEST_F(BlockDecoding, DcOnlyBlockTakesTheShortCut) {
+    set_up("\x3F");  // DC category 0, end of block
+    state.components[0].dc_pred = 5;
+    ASSERT_FALSE(run(jpeg::decode_mcu));
+    expect_all(state.coef_blocks[0][0][0], 160);  // 1280 / 8
+    EXPECT_EQ(state.components[0].dc_pred, 5);
+}
+
+TEST_F(BlockDecoding, SixteenZerosBeforeEndOfBlockGoThroughTheInverseDct) {
+    set_up("\x4F");  // DC category 0, sixteen zeros, end of block
+    state.components[0].dc_pred = 5;
+    ASSERT_FALSE(run(jpeg::decode_mcu));
+    expect_all(state.coef_blocks[0][0][0], 159);  // the transform's floors, not the shift
+}
+
+TEST_F(BlockDecoding, DcDifferenceAddsToThePredictor) {
+    set_up("\xAB");  // 10 101: category 3, +5; end of block
+    state.components[0].dc_pred = -2;
+    ASSERT_FALSE(run(jpeg::decode_mcu));
+    EXPECT_EQ(state.components[0].dc_pred, 3);
+    expect_all(state.coef_blocks[0][0][0], 3 * 256 / 8);
+}
+
+TEST_F(BlockDecoding, RunsOfFifteenZerosPastTheEndStayInsideTheBlock) {
+    expect_runs_stay_inside("\x6E\xEE\x9F");  // 0 | 1101 x 4, the fourth past 63 | MCU 2: 0 0
+}
+
+TEST_F(BlockDecoding, RunsOfSixteenZerosPastTheEndStayInsideTheBlock) {
+    expect_runs_stay_inside("\x55\x1F");  // 0 | 10 x 4 | MCU 2: 0 0
+}
+
+TEST_F(BlockDecoding, DamagedDcCategoryIsCorruptData) {
+    set_up("\xDF");  // 110: category 17
+    EXPECT_EQ(run(jpeg::decode_mcu), 3);
+    EXPECT_EQ(session.output(), "データ中に不正なハフマン符号が現れました。\n");
+}
+
+TEST_F(BlockDecoding, MonochromeReadsButKeepsOnlyTheFirstComponent) {
+    // Y: 10 101 0 | Cb: 10 101 1110 1 0 | Cr: 10 101 0
+    set_up("\xAA\xBD\x55", 3);
+    for (int16_t& e : state.coef_blocks[1][0][0]) e = 77;
+    ASSERT_FALSE(run(jpeg::decode_mcu_luma));
+    EXPECT_EQ(state.components[0].dc_pred, 5);
+    EXPECT_EQ(state.components[1].dc_pred, 0);
+    EXPECT_EQ(state.components[2].dc_pred, 0);
+    expect_all(state.coef_blocks[0][0][0], 5 * 256 / 8);
+    expect_all(state.coef_blocks[1][0][0], 77);
+    EXPECT_EQ(state.bit_count, 1);  // every code of the MCU was read: 23 bits
+}
+
+TEST_F(BlockDecoding, QuickModeKeepsTheMeanSampleAndNothingElse) {
+    // the same MCU: Y +5, Cb +5 with one AC coefficient, Cr +5
+    set_up("\xAA\xBD\x55", 3);
+    for (auto& column : state.coef_blocks)
+        for (auto& row : column)
+            for (auto& block : row)
+                for (int16_t& e : block) e = 77;
+    ASSERT_FALSE(run(jpeg::decode_mcu_dc));
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(state.components[c].dc_pred, 5);
+        EXPECT_EQ(state.coef_blocks[c][0][0][0], 5 * 256 / 8);
+        for (int k = 1; k < 64; ++k) ASSERT_EQ(state.coef_blocks[c][0][0][k], 77);
+    }
+    EXPECT_EQ(state.bit_count, 1);
+}
+
+}  // namespace
