@@ -34,19 +34,12 @@ void end_and_clean_comment(uint8_t* text) {
 void parse_dri() {
     uint16_t length = read_whole_segment("ＤＲＩのパラメタ域が長すぎます(%u)。\n");
     uint16_t interval = get_u16(state.param_buffer);
-    // The countdown is a signed 16-bit count that the restart check tests for "0 or less", so
-    // an interval of 32768 or more could never be counted down: every MCU would look for a
-    // restart marker and the picture would break off with a misleading marker message after
-    // the display was set up. Such an interval is refused here, as a format the program
-    // cannot decode.
-    if (interval > INT16_MAX) {
-        app::print("未サポートのＪＰＥＧフォーマット(%d)です。\n", interval);
-        end_with_header_error();
-    }
     state.restart_interval = static_cast<int16_t>(interval);
     state.restart_countdown = static_cast<int16_t>(interval + 1);
     if (state.info_level >= 2) app::print("DRI : length=%u\n", length);
-    if (state.info_level >= 3) app::print("    : interval = %d\n", state.restart_interval);
+    // An interval of 32768 or more is listed as the file gives it; the restart check counts it
+    // down unsigned.
+    if (state.info_level >= 3) app::print("    : interval = %d\n", interval);
 }
 
 void parse_dnl() {

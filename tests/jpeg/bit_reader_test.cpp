@@ -121,6 +121,27 @@ TEST_F(BitReader, RestartSkipsToTheMarkerAndResetsTheDecoder) {
     EXPECT_EQ(state.components[3].dc_pred, 77);
 }
 
+TEST_F(BitReader, TheFirstMarkerIsDueBeforeMcuIntervalPlusOneForEveryInterval) {
+    for (int interval : {1, 2, 32767, 32768, 40000, 65535}) {
+        SCOPED_TRACE(interval);
+        feed(std::string("\xFF\xD5", 2));
+        state.restart_interval = static_cast<int16_t>(interval);
+        state.restart_countdown = static_cast<int16_t>(interval + 1);
+        int checks_without_restart = 0;
+        ASSERT_FALSE(call([&] {
+            while (true) {
+                jpeg::restart_check();
+                if (state.bytes_left >= 0 && state.next_byte != nullptr) break;  // the marker was read
+                ++checks_without_restart;
+            }
+        }));
+        EXPECT_EQ(checks_without_restart, interval);
+        EXPECT_EQ(static_cast<uint16_t>(state.restart_countdown), interval);
+        state.next_byte = nullptr;
+        state.bytes_left = 0;
+    }
+}
+
 TEST_F(BitReader, RestartFindingAnotherMarkerEndsTheProgram) {
     feed(std::string("\x00\xFF\x00\xFF\xD0", 5));
     EXPECT_EQ(call(jpeg::process_restart), 3);
