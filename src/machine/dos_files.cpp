@@ -101,13 +101,11 @@ bool fill(platform::FindRecord& record, const std::vector<std::string>& found) {
 
 }  // namespace
 
-DosFiles::DosFiles() {
-    for (int& fd : host_fds_) fd = -1;
-}
+DosFiles::DosFiles() = default;
 
 DosFiles::~DosFiles() {
-    for (int fd : host_fds_)
-        if (fd >= 0) ::close(fd);
+    for (const OpenFile& file : open_files_)
+        if (file.host_fd >= 0) ::close(file.host_fd);
 }
 
 std::string DosFiles::host_path(const char* sjis_path) const {
@@ -119,10 +117,25 @@ std::string DosFiles::host_path(const char* sjis_path) const {
     return current_directory + "/" + path;
 }
 
+void DosFiles::add_memory_file(const std::string& sjis_path, std::string bytes) {
+    memory_files_[sjis_path] = std::move(bytes);
+}
+
+DosFiles::OpenFile* DosFiles::open_file(int16_t handle) {
+    int slot = handle - FIRST_FILE_HANDLE;
+    if (slot < 0 || slot >= MAX_HANDLES || !open_files_[slot].open()) return nullptr;
+    return &open_files_[slot];
+}
+
 int16_t DosFiles::open_read(const char* sjis_path) {
     int slot = 0;
-    while (slot < MAX_HANDLES && host_fds_[slot] >= 0) ++slot;
+    while (slot < MAX_HANDLES && open_files_[slot].open()) ++slot;
     if (slot == MAX_HANDLES) return -1;
+    OpenFile& file = open_files_[slot];
+    if (auto memory = memory_files_.find(sjis_path); memory != memory_files_.end()) {
+        file = OpenFile{.memory = &memory->second};
+        return static_cast<int16_t>(slot + FIRST_FILE_HANDLE);
+    }
     int fd = ::open(host_path(sjis_path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat status;
@@ -130,16 +143,22 @@ int16_t DosFiles::open_read(const char* sjis_path) {
         ::close(fd);
         return -1;
     }
-    host_fds_[slot] = fd;
+    file = OpenFile{.host_fd = fd};
     return static_cast<int16_t>(slot + FIRST_FILE_HANDLE);
 }
 
 int16_t DosFiles::read(int16_t handle, uint8_t* buffer, uint16_t count) {
-    int slot = handle - FIRST_FILE_HANDLE;
-    if (slot < 0 || slot >= MAX_HANDLES || host_fds_[slot] < 0) return -1;
+    OpenFile* file = open_file(handle);
+    if (file == nullptr) return -1;
+    if (file->memory != nullptr) {
+        size_t done = std::min<size_t>(count, file->memory->size() - file->position);
+        std::memcpy(buffer, file->memory->data() + file->position, done);
+        file->position += done;
+        return static_cast<int16_t>(done);
+    }
     size_t done = 0;
     while (done < count) {
-        ssize_t got = ::read(host_fds_[slot], buffer + done, count - done);
+        ssize_t got = ::read(file->host_fd, buffer + done, count - done);
         if (got < 0) return -1;
         if (got == 0) break;
         done += static_cast<size_t>(got);
@@ -148,10 +167,10 @@ int16_t DosFiles::read(int16_t handle, uint8_t* buffer, uint16_t count) {
 }
 
 void DosFiles::close(int16_t handle) {
-    int slot = handle - FIRST_FILE_HANDLE;
-    if (slot < 0 || slot >= MAX_HANDLES || host_fds_[slot] < 0) return;
-    ::close(host_fds_[slot]);
-    host_fds_[slot] = -1;
+    OpenFile* file = open_file(handle);
+    if (file == nullptr) return;
+    if (file->host_fd >= 0) ::close(file->host_fd);
+    *file = OpenFile{};
 }
 
 bool DosFiles::find_first(const char* sjis_pattern, uint8_t, platform::FindRecord& record) {
@@ -183,7 +202,7 @@ bool DosFiles::find_next(platform::FindRecord& record) {
 
 int DosFiles::open_count() const {
     int count = 0;
-    for (int fd : host_fds_) count += fd >= 0;
+    for (const OpenFile& file : open_files_) count += file.open();
     return count;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,23 @@ public:
     // The host path (UTF-8) that a DOS path names.
     std::string host_path(const char* sjis_path) const;
 
+    // A file held in memory, opened by exactly this DOS path (Shift-JIS) before the host's file
+    // system is asked; directory searches do not see it. Fuzzing runs the program on one
+    // input thousands of times a second without touching the disk.
+    void add_memory_file(const std::string& sjis_path, std::string bytes);
+
 private:
+    struct OpenFile {
+        int host_fd = -1;                     // a host file, or
+        const std::string* memory = nullptr;  // a memory file
+        size_t position = 0;                  // of a memory file
+        bool open() const { return host_fd >= 0 || memory != nullptr; }
+    };
+    OpenFile* open_file(int16_t handle);
+
     static constexpr int MAX_HANDLES = 16;
-    int host_fds_[MAX_HANDLES];
+    OpenFile open_files_[MAX_HANDLES];
+    std::map<std::string, std::string> memory_files_;
     std::vector<std::string> found_;  // Shift-JIS names of the last search
 };
 

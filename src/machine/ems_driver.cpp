@@ -26,6 +26,9 @@ constexpr uint16_t UNMAP = 0xFFFF;  // function 44h with this logical page takes
 constexpr size_t MAX_HANDLES = 255;
 constexpr uint16_t DRIVER_ENTRY = 0x0012;  // just past the device header
 constexpr uint32_t FRAME_BYTES = machine::EmsDriver::PAGE_SIZE * machine::EmsDriver::PHYSICAL_PAGES;
+// Inaccessible memory just past the page frame: a transfer that runs off its end faults at once
+// instead of landing in whatever the host placed there.
+constexpr uint32_t GUARD_BYTES = machine::EmsDriver::PAGE_SIZE;
 
 }  // namespace
 
@@ -33,9 +36,11 @@ EmsDriver::EmsDriver() : handles_(1) {
     handles_[0].open = true;
     memfd_ = memfd_create("ems-pages", MFD_CLOEXEC);
     if (memfd_ < 0) throw std::system_error(errno, std::generic_category(), "memfd_create");
-    void* frame = mmap(nullptr, FRAME_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* frame = mmap(nullptr, FRAME_BYTES + GUARD_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (frame == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
     page_frame_ = static_cast<uint8_t*>(frame);
+    if (mprotect(page_frame_ + FRAME_BYTES, GUARD_BYTES, PROT_NONE) != 0)
+        throw std::system_error(errno, std::generic_category(), "mprotect");
 
     // A character device header: no next driver, attribute C000h (character, IOCTL), the strategy
     // and interrupt entries, and the name by which programs recognise the driver at offset 0Ah.
@@ -45,7 +50,7 @@ EmsDriver::EmsDriver() : handles_(1) {
 }
 
 EmsDriver::~EmsDriver() {
-    munmap(page_frame_, FRAME_BYTES);
+    munmap(page_frame_, FRAME_BYTES + GUARD_BYTES);
     close(memfd_);
 }
 

@@ -103,4 +103,32 @@ TEST(DosFiles, HandlesRunOut) {
     EXPECT_EQ(t.machine.files.open_read("A"), handles[3]);
 }
 
+TEST(DosFiles, MemoryFilesOpenByTheirPathAndReadApartFromEachOther) {
+    TestMachine t;
+    t.add_file("F.JPG", "on the disk");
+    machine::DosFiles& files = t.machine.files;
+    files.add_memory_file("F.JPG", "in memory");
+    int16_t first = files.open_read("F.JPG");
+    int16_t second = files.open_read("F.JPG");
+    ASSERT_GE(first, 5);
+    ASSERT_GE(second, 5);
+    EXPECT_NE(first, second);
+    uint8_t buffer[64];
+    EXPECT_EQ(files.read(first, buffer, 3), 3);
+    EXPECT_EQ(files.read(second, buffer, 64), 9);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 9), "in memory");
+    EXPECT_EQ(files.read(first, buffer, 64), 6);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 6), "memory");
+    EXPECT_EQ(files.read(first, buffer, 64), 0);
+    files.close(first);
+    files.close(second);
+    EXPECT_EQ(files.open_count(), 0);
+    EXPECT_EQ(files.read(first, buffer, 1), -1);
+    EXPECT_EQ(files.open_read("f.jpg"), -1) << "only the exact path, and the disk has no f.jpg";
+
+    platform::FindRecord record;
+    ASSERT_TRUE(files.find_first("*.JPG", 0, record));
+    EXPECT_FALSE(files.find_next(record)) << "the search sees the disk's file alone";
+}
+
 }  // namespace
