@@ -1,0 +1,46 @@
+// The options of the simulated machine: arguments that begin with two dashes. They are taken
+// out of the command line before the program sees it (no argument of the program begins with
+// "--"), so the program's own command line stays exactly what a PC-98 user would type.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+enum class Display : uint8_t { none, window, terminal };
+
+// What the host options ask for.
+struct HostSettings {
+    bool help = false;
+    Display display = Display::none;
+    std::string keys_file;  // "" when the keyboard is not driven by a script
+};
+
+struct HostOption {
+    std::string_view name;   // after the two dashes
+    std::string_view value;  // what follows "=", as --help shows it; "" for an option without one
+    std::string_view help;
+    // Takes the value into the settings, or says in `error` why it cannot. nullptr: the option
+    // is known but not built yet, and it is refused rather than ignored.
+    bool (*apply)(std::string_view value, HostSettings& settings, std::string& error);
+};
+
+// Every host option, one row each, in the order --help lists them.
+std::span<const HostOption> host_options();
+
+struct HostCommandLine {
+    HostSettings settings;
+    std::vector<std::string> program_arguments;  // the rest, in order
+    std::string error;                           // "" when every host option was taken
+};
+
+HostCommandLine split_host_options(const std::vector<std::string>& arguments);
+
+// The text of --help.
+std::string host_options_help();
+
+}  // namespace host
