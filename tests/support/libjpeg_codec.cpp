@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -41,7 +42,7 @@ std::string encode_jpeg(const EncodeOptions& options, const std::vector<uint8_t>
     return out;
 }
 
-DecodedImage decode_jpeg_reference(const std::string& jpeg) {
+DecodedImage decode_jpeg_reference(const std::string& jpeg, ReferenceOutput output) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr jerr{};
     cinfo.err = jpeg_std_error(&jerr);
@@ -51,6 +52,8 @@ DecodedImage decode_jpeg_reference(const std::string& jpeg) {
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.do_fancy_upsampling = FALSE;
     cinfo.do_block_smoothing = FALSE;
+    if (output == ReferenceOutput::luminance) cinfo.out_color_space = JCS_GRAYSCALE;
+    if (output == ReferenceOutput::ycbcr) cinfo.out_color_space = JCS_YCbCr;
     jpeg_start_decompress(&cinfo);
     DecodedImage image;
     image.width = static_cast<int>(cinfo.output_width);
@@ -61,6 +64,53 @@ DecodedImage decode_jpeg_reference(const std::string& jpeg) {
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = image.pixels.data() + cinfo.output_scanline * stride;
         jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return image;
+}
+
+void reference_ycc_to_rgb(int y, int cb, int cr, uint8_t rgb[3]) {
+    auto fix = [](double v) { return std::lround(v * 65536); };
+    const long b = cb - 128, r = cr - 128, half = 1L << 15;
+    const long values[3] = {y + ((fix(1.40200) * r + half) >> 16),
+                            y + ((-fix(0.34414) * b - fix(0.71414) * r + half) >> 16),
+                            y + ((fix(1.77200) * b + half) >> 16)};
+    for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>(std::clamp(values[c], 0L, 255L));
+}
+
+DecodedImage decode_dc_picture_reference(const std::string& jpeg) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&cinfo);
+    DecodedImage image;
+    image.width = static_cast<int>((cinfo.image_width + 7) / 8);
+    image.height = static_cast<int>((cinfo.image_height + 7) / 8);
+    image.components = cinfo.num_components == 1 ? 1 : 3;
+    for (int py = 0; py < image.height; ++py) {
+        for (int px = 0; px < image.width; ++px) {
+            int mean[3] = {128, 128, 128};
+            for (int c = 0; c < cinfo.num_components && c < 3; ++c) {
+                const jpeg_component_info& component = cinfo.comp_info[c];
+                const auto bx = static_cast<JDIMENSION>(px * component.h_samp_factor / cinfo.max_h_samp_factor);
+                const auto by = static_cast<JDIMENSION>(py * component.v_samp_factor / cinfo.max_v_samp_factor);
+                JBLOCKARRAY row = cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), coefficients[c],
+                                                                by, 1, FALSE);
+                const double dc = row[0][bx][0] * component.quant_table->quantval[0];
+                mean[c] = std::clamp(static_cast<int>(std::lround(dc / 8 + 128)), 0, 255);
+            }
+            if (image.components == 1) {
+                image.pixels.push_back(static_cast<uint8_t>(mean[0]));
+            } else {
+                uint8_t rgb[3];
+                reference_ycc_to_rgb(mean[0], mean[1], mean[2], rgb);
+                image.pixels.insert(image.pixels.end(), rgb, rgb + 3);
+            }
+        }
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

@@ -30,7 +30,17 @@ struct DecodedImage {
     std::vector<uint8_t> pixels;  // RGB, or grey for one component
 };
 
-DecodedImage decode_jpeg_reference(const std::string& jpeg);
+enum class ReferenceOutput { rgb, luminance, ycbcr };
+
+DecodedImage decode_jpeg_reference(const std::string& jpeg, ReferenceOutput output = ReferenceOutput::rgb);
+
+// The one-eighth picture of the DC terms: libjpeg-turbo's entropy decoding and dequantisation,
+// each block's mean sample rounded, repeated to the luminance grid (nearest neighbour) and
+// converted to RGB as libjpeg-turbo converts. One byte per pixel for a grey image.
+DecodedImage decode_dc_picture_reference(const std::string& jpeg);
+
+// libjpeg-turbo's YCbCr to RGB conversion of one pixel.
+void reference_ycc_to_rgb(int y, int cb, int cr, uint8_t rgb[3]);
 
 // A smooth colourful picture with some edges, the same for the same arguments.
 std::vector<uint8_t> test_pattern(int width, int height, int components, unsigned seed = 1);

@@ -1,0 +1,34 @@
+// One MCU of a Huffman-coded sequential scan into coef_blocks, in three depths: every block
+// reconstructed, only the first component reconstructed, or only the DC terms kept.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace jpeg {
+
+// EXTEND_THRESHOLD[s] = 2^(s-1); EXTEND_OFFSET[s] = 1 - 2^s (0 for categories 0 and 16).
+inline constexpr std::array<uint16_t, 17> EXTEND_THRESHOLD = [] {
+    std::array<uint16_t, 17> threshold{};
+    for (int s = 1; s <= 16; ++s) threshold[s] = static_cast<uint16_t>(1u << (s - 1));
+    return threshold;
+}();
+inline constexpr std::array<int16_t, 17> EXTEND_OFFSET = [] {
+    std::array<int16_t, 17> offset{};
+    for (int s = 1; s <= 15; ++s) offset[s] = static_cast<int16_t>(1 - (1 << s));
+    return offset;
+}();
+
+// The s-bit value v stands for itself when its top bit is 1, for v - 2^s + 1 when it is 0.
+constexpr int16_t extend(uint16_t v, int16_t s) {
+    return static_cast<int16_t>(v < EXTEND_THRESHOLD[s] ? v + EXTEND_OFFSET[s] : v);
+}
+
+// Every block of every scan component: dequantised, then samples (x16, no level shift).
+void decode_mcu();
+// Scan component 0 as decode_mcu does; the codes of the others are read and dropped.
+void decode_mcu_luma();
+// Entry 0 of every block: the block's mean sample. AC codes read and dropped; no inverse DCT.
+void decode_mcu_dc();
+
+}  // namespace jpeg

@@ -1,0 +1,39 @@
+// One MCU of a three-component image from coef_blocks into the band's RGB rows: chroma brought
+// to luminance resolution by repetition, then the JFIF YCbCr to RGB conversion in fixed point.
+// Slot 0 is taken as Y, slot 1 as Cb, slot 2 as Cr.
+#pragma once
+
+#include <cstdint>
+
+#include "jpeg/fixed_point.h"
+
+namespace jpeg {
+
+// The JFIF coefficients times 16384, rounded.
+constexpr int16_t CR_TO_R = 22970;  // 1.402
+constexpr int16_t CB_TO_G = 5638;   // 0.34414
+constexpr int16_t CR_TO_G = 11700;  // 0.71414
+constexpr int16_t CB_TO_B = 29032;  // 1.772
+
+// A sum in the x4 scale to a byte: negative gives 0, 256 or more after the shift gives 255.
+constexpr uint8_t clamp_x4(int16_t sum) {
+    return sum < 0 ? 0 : sum >= 1024 ? 255 : static_cast<uint8_t>(sum >> 2);
+}
+
+// One pixel from Y, Cb, Cr in the x16 scale without level shift: red, green, blue at out.
+inline void store_rgb_pixel(uint8_t* out, int16_t y, int16_t cb, int16_t cr) {
+    // The level shift of 128 in the x16 scale, then to the x4 scale with half a unit for rounding.
+    const int16_t y4 = wrap16(mul_high(16384, wrap16(y + 2048)) + 2);
+    out[0] = clamp_x4(wrap16(y4 + mul_high(CR_TO_R, cr)));
+    out[1] = clamp_x4(wrap16(y4 - mul_high(CB_TO_G, cb) - mul_high(CR_TO_G, cr)));
+    out[2] = clamp_x4(wrap16(y4 + mul_high(CB_TO_B, cb)));
+}
+
+// X: the pixel column of the MCU's left edge. The three fixed converters give exactly the
+// bytes of convert_mcu_general for their factors (luminance 1x1, 2x1, 2x2; chroma 1x1).
+void convert_mcu_h1v1(int16_t x);
+void convert_mcu_h2v1(int16_t x);
+void convert_mcu_h2v2(int16_t x);
+void convert_mcu_general(int16_t x);
+
+}  // namespace jpeg

@@ -1,0 +1,105 @@
+#include "jpeg/huffman_tables.h"
+
+#include <cstring>
+
+#include "app/text_output.h"
+#include "jpeg/byte_reader.h"
+#include "platform/platform.h"
+
+namespace jpeg {
+namespace {
+
+constexpr uint16_t DC_SYMBOL_CAPACITY = 16;
+constexpr uint16_t AC_SYMBOL_CAPACITY = 256;
+
+// One table definition from the bytes at p: class-and-identifier byte, sixteen code counts,
+// then the symbols. remaining counts the segment's bytes from p on. Returns the number of codes.
+uint16_t read_table_definition(const uint8_t* p, uint16_t remaining) {
+    HuffTable table{};
+    uint16_t total = 0;
+    uint16_t code = 0;
+    for (int i = 0; i < 16; ++i) {
+        table.value_index[i] = total;
+        table.counts[i] = p[1 + i];
+        table.min_code[i] = code;
+        code = static_cast<uint16_t>(code + table.counts[i]);
+        table.code_limit[i] = code;
+        total = static_cast<uint16_t>(total + table.counts[i]);
+        code = static_cast<uint16_t>(code << 1);
+    }
+    int16_t shortest = 16;
+    for (int16_t k = 0; k < 16; ++k) {
+        if (table.value_index[k] > 0) {
+            shortest = k;
+            break;
+        }
+    }
+    table.first_length_index = static_cast<int16_t>(shortest - 1);
+
+    const uint8_t b = p[0];
+    HuffTable* slot;
+    uint16_t capacity;
+    if (b < 16) {
+        if (b > 1) {
+            app::print("ＤＣハフマンテーブルの番号(%d)が異常です。\n", b);
+            platform::exit_program(3);
+        }
+        slot = &state.dc_tables[b];
+        capacity = DC_SYMBOL_CAPACITY;
+    } else {
+        if (b > 17) {
+            app::print("ＡＣハフマンテーブルの番号(%d)が異常です。\n", b);
+            platform::exit_program(3);
+        }
+        slot = &state.ac_tables[b - 16];
+        capacity = AC_SYMBOL_CAPACITY;
+    }
+    // A table with more symbols than its slot holds, or than the segment still carries, would
+    // be filled from outside the segment or beyond the slot; it is refused as corrupt instead.
+    if (total > capacity || total > remaining - 17) {
+        app::print("ハフマンテーブルのシンボル数(%u)が異常です。\n", static_cast<unsigned>(total));
+        platform::exit_program(3);
+    }
+
+    const uint8_t* symbols = p + 17;
+    for (uint16_t k = 0; k < total; ++k) table.symbols[k] = symbols[k];
+    for (int i = 0; i < 16; ++i) {
+        for (uint16_t j = 0; j < table.counts[i]; ++j) {
+            uint32_t value = static_cast<uint32_t>(table.min_code[i]) + j;
+            if (value < FAST_LOOKUP_LIMIT) table.fast_symbol[value] = symbols[table.value_index[i] + j];
+        }
+    }
+    table.loaded = -1;
+    *slot = table;
+
+    if (state.info_level >= 3) {
+        app::print("    : ID = %X\n", b);
+        const uint16_t* n = table.counts;
+        app::print("    : bits = %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", n[0], n[1], n[2], n[3], n[4],
+                   n[5], n[6], n[7], n[8], n[9], n[10], n[11], n[12], n[13], n[14], n[15]);
+    }
+    return total;
+}
+
+}  // namespace
+
+void read_dht_segment() {
+    const uint16_t length = read_segment_length();
+    if (length > SEGMENT_LIMIT) {
+        app::print("ＤＨＴのパラメタ域が長すぎます(%u)。\n", static_cast<unsigned>(length));
+        platform::exit_program(3);
+    }
+    read_bytes(length);
+    if (state.info_level >= 2) app::print("DHT : length=%u\n", static_cast<unsigned>(length));
+
+    const uint8_t* p = state.param_buffer;
+    uint16_t remaining = length;
+    while (remaining > 17) {
+        const uint16_t used = static_cast<uint16_t>(read_table_definition(p, remaining) + 17);
+        if (used >= remaining) break;
+        remaining = static_cast<uint16_t>(remaining - used);
+        p += used;
+    }
+}
+
+}  // namespace jpeg

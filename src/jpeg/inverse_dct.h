@@ -1,0 +1,25 @@
+// The 16-bit fixed-point 8x8 inverse DCT: eight row passes, then eight column passes, in place.
+// Samples keep the x16 scale of the coefficients and carry no level shift.
+#pragma once
+
+#include <cstdint>
+
+namespace jpeg {
+
+// 32768 x cos(k x pi / 16), rounded.
+constexpr int16_t IDCT_C1 = 32138;
+constexpr int16_t IDCT_C2 = 30274;
+constexpr int16_t IDCT_C3 = 27246;
+constexpr int16_t IDCT_C4 = 23170;
+constexpr int16_t IDCT_C5 = 18205;
+constexpr int16_t IDCT_C6 = 12540;
+constexpr int16_t IDCT_C7 = 6393;
+
+// 64 entries in natural order.
+void inverse_dct_block(int16_t* block);
+// Eight consecutive values.
+void idct_row(int16_t* row);
+// Eight values, 8 entries apart.
+void idct_column(int16_t* column);
+
+}  // namespace jpeg

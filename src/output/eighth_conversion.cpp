@@ -1,0 +1,37 @@
+#include "output/eighth_conversion.h"
+
+#include "jpeg/colour_conversion.h"
+#include "jpeg/decoder_state.h"
+#include "output/grey_conversion.h"
+
+namespace output {
+namespace {
+
+using jpeg::state;
+
+// Entry 0 of the block of component n that covers one-eighth pixel (j, i) of the MCU.
+inline int16_t mean_sample(int n, int j, int i) {
+    const jpeg::ComponentInfo& component = state.components[n];
+    return state.coef_blocks[n][j * component.h_samp / state.max_h_samp][i * component.v_samp / state.max_v_samp][0];
+}
+
+inline uint8_t* eighth_pixel(int i, int16_t x, int j) { return state.band_rows[i] + 3 * (x / 8 + j); }
+
+}  // namespace
+
+void convert_mcu_eighth(int16_t x) {
+    for (int i = 0; i < state.max_v_samp; ++i)
+        for (int j = 0; j < state.max_h_samp; ++j)
+            jpeg::store_rgb_pixel(eighth_pixel(i, x, j), mean_sample(0, j, i), mean_sample(1, j, i), mean_sample(2, j, i));
+}
+
+void convert_mcu_eighth_grey(int16_t x) {
+    for (int i = 0; i < state.max_v_samp; ++i) {
+        for (int j = 0; j < state.max_h_samp; ++j) {
+            uint8_t* out = eighth_pixel(i, x, j);
+            out[0] = out[1] = out[2] = grey_level(mean_sample(0, j, i));
+        }
+    }
+}
+
+}  // namespace output

@@ -1,0 +1,34 @@
+// A whole JPEG decoded by the program's own decoding core, for tests: the real table parsers
+// and block decoders and converters, driven over the image by a small loop that stands in for
+// the marker loop and the scan driver (only what the loop needs of SOF0/SOF1, DRI and SOS).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+enum class CoreConversion {
+    colour,          // the colour converter of the sampling case (grey for one component)
+    colour_general,  // convert_mcu_general whatever the sampling case
+    monochrome,      // decode_mcu_luma and a grey converter
+    eighth,          // decode_mcu_dc and a one-eighth converter
+};
+
+struct CoreDecoded {
+    std::optional<int> exit_code;  // set when the program ended on the way
+    std::string output;            // standard output, UTF-8
+    int width = 0;                 // of the picture made: one eighth of the image in eighth mode
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    // The marker read right after the scan, where the marker loop resumes, fill bytes skipped:
+    // FFD9 for a scan whose bytes were taken exactly.
+    uint16_t marker_after_scan = 0;
+};
+
+CoreDecoded decode_with_core(const std::string& jpeg, CoreConversion conversion = CoreConversion::colour,
+                             int16_t info_level = 0);
+
+}  // namespace test_support
