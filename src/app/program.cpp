@@ -10,6 +10,7 @@
 #include "board/board_driver.h"
 #include "board/display_setup.h"
 #include "jpeg/decoder_state.h"
+#include "jpeg/header_error.h"
 #include "platform/platform.h"
 
 namespace app {
@@ -33,6 +34,7 @@ void reset_program_state() {
     reset_console_control();
     board::reset_board_driver();
     board::reset_display_setup();
+    jpeg::reset_header_error_state();
 }
 
 void program_main(int argc, char** argv) {

@@ -81,12 +81,13 @@ bool matches_dos_name(std::string_view pattern, const std::string& name) {
     return name.find('.') == std::string::npos && matches(pattern, name + ".");
 }
 
-// A host name that the program may see: no dot-file, no control character, and a Shift-JIS
-// form that turns back into the same name (so that opening it finds it again).
+// A host name that the program may see: no dot-file, no control character, no backslash or
+// colon (which the path would take for a separator or a drive), and a Shift-JIS form that turns
+// back into the same name (so that opening it finds it again).
 bool dos_name_of(const char* host_name, std::string& sjis) {
     if (host_name[0] == '.') return false;
     for (const char* c = host_name; *c != '\0'; ++c)
-        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) return false;
+        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F || *c == '\\' || *c == ':') return false;
     sjis = shift_jis::from_utf8(host_name);
     return sjis.size() < sizeof platform::FindRecord::name && shift_jis::to_utf8(sjis) == host_name;
 }

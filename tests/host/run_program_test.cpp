@@ -2,12 +2,55 @@
 
 #include <gtest/gtest.h>
 
+#include "jpeg/decoder_state.h"
+#include "platform/shift_jis.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using test_support::TestMachine;
+
 TEST(RunProgram, ReturnsTheExitCodeAndKeepsStandardOutput) {
     machine::Machine machine;
-    int code = host::run_program(machine, {});
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(machine.console.output().rfind("JPEG Viewer for Chromaplane  Ver 1.04", 0), 0u);
+    EXPECT_EQ(host::run_program(machine, {}), 1);
+    EXPECT_EQ(machine.console.output().rfind("JPEG Viewer for Chromaplane  Ver 1.04 , ", 0), 0u);
+    EXPECT_EQ(host::run_program(machine, {"-m4"}), 2);
 }
+
+TEST(RunProgram, EveryRunStartsFromAFreshProgram) {
+    TestMachine t;
+    t.add_file("PIC.jpg", "\xFF\xD8\xFF\xD9");
+    ASSERT_EQ(t.run({"-m8", "-l640", "-y", "PIC"}), 0);
+    ASSERT_EQ(jpeg::state.last_key, 0x1B) << "the Viewer ended on the ESC of an empty keyboard";
+    ASSERT_EQ(t.run({"-w0", "PIC"}), 0);
+    EXPECT_EQ(jpeg::state.output_mode, 0);
+    EXPECT_EQ(jpeg::state.max_frame_width, 1280);
+    EXPECT_EQ(jpeg::state.multi_image, 0);
+    EXPECT_EQ(jpeg::state.last_key, 0);
+}
+
+TEST(RunProgram, ArgumentsAndNamesCrossAsShiftJis) {
+    TestMachine t;
+    t.add_file("写真/表.jpg", "\xFF\xD8\xFF\xD9");
+    EXPECT_EQ(t.run({"写真\\表"}), 0);
+    EXPECT_NE(t.machine.console.output().find(shift_jis::from_utf8("ファイル名 = 写真\\表.jpg\n")), std::string::npos);
+}
+
+void stray_handler(int) { ADD_FAILURE() << "a handler of an earlier run was called"; }
+
+// Before the program installs its break handler, a break ends the run with code 2.
+TEST(RunProgram, ABreakBeforeAHandlerIsInstalledEndsWithCode2) {
+    TestMachine t;
+    t.add_file("PIC.jpg", "\xFF\xD8\xFF\xD9");
+    t.machine.break_handler = stray_handler;
+    t.machine.break_pending = true;
+    EXPECT_EQ(t.run({"PIC"}), 2);
+    EXPECT_FALSE(t.machine.break_pending);
+    EXPECT_TRUE(t.machine.display.text_on);
+    EXPECT_EQ(t.machine.files.open_count(), 0);
+}
+
+}  // namespace
 
 #include "support/libjpeg_codec.h"
 

@@ -1,0 +1,97 @@
+#include "jpeg/auxiliary_markers.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "app/text_output.h"
+#include "jpeg/decoder_state.h"
+#include "jpeg/byte_reader.h"
+#include "jpeg/frame_header.h"
+#include "jpeg/header_error.h"
+#include "jpeg/segment_reader.h"
+
+namespace jpeg {
+namespace {
+
+constexpr uint8_t DOS_END_OF_FILE = 0x1A;
+
+// The comment's text ends at the terminator, at a zero byte in it, or at its first 1Ah (the
+// MS-DOS end-of-file character). It is file data bound for the user's terminal: a control
+// character could start an escape sequence there, so each becomes '?'. Shift-JIS trail bytes
+// are never below 40h and never 7Fh, so Japanese text passes unchanged.
+void end_and_clean_comment(uint8_t* text) {
+    for (; *text != 0; ++text) {
+        if (*text == DOS_END_OF_FILE) {
+            *text = 0;
+            return;
+        }
+        if ((*text < 0x20 && *text != '\t') || *text == 0x7F) *text = '?';
+    }
+}
+
+}  // namespace
+
+void parse_dri() {
+    uint16_t length = read_whole_segment("ＤＲＩのパラメタ域が長すぎます(%u)。\n");
+    uint16_t interval = get_u16(state.param_buffer);
+    // The countdown is a signed 16-bit count that the restart check tests for "0 or less", so
+    // an interval of 32768 or more could never be counted down: every MCU would look for a
+    // restart marker and the picture would break off with a misleading marker message after
+    // the display was set up. Such an interval is refused here, as a format the program
+    // cannot decode.
+    if (interval > INT16_MAX) {
+        app::print("未サポートのＪＰＥＧフォーマット(%d)です。\n", interval);
+        end_with_header_error();
+    }
+    state.restart_interval = static_cast<int16_t>(interval);
+    state.restart_countdown = static_cast<int16_t>(interval + 1);
+    if (state.info_level >= 2) app::print("DRI : length=%u\n", length);
+    if (state.info_level >= 3) app::print("    : interval = %d\n", state.restart_interval);
+}
+
+void parse_dnl() {
+    uint16_t length = read_whole_segment("ＤＮＬのパラメタ域が長すぎます(%u)。\n");
+    uint16_t lines = get_u16(state.param_buffer);
+    // Every reader of image_height (the scan driver, the display set-up, the placing of a
+    // further image, the Viewer's scrolling range) relies on the frame header's check of it,
+    // so the number of lines a DNL gives is held to the same check.
+    if (!fits_below_image_top(lines)) {
+        app::print("画像サイズ(%d X %d)が異常です。\n", state.image_width, static_cast<int16_t>(lines));
+        end_with_header_error();
+    }
+    state.image_height = static_cast<int16_t>(lines);
+    if (state.info_level >= 2) app::print("DNL : length=%u\n", length);
+    if (state.info_level >= 3) app::print("    : 修正された画像サイズ %d X %d\n", state.image_width, state.image_height);
+}
+
+void parse_app0() {
+    uint16_t length = read_segment_head();
+    if (state.info_level >= 2) app::print("APP0: length=%u\n", length);
+    if (state.info_level < 3) return;
+    // An APP0 too short for the identifier and the two version bytes is not taken for JFIF:
+    // the bytes behind it in param_buffer are left over from earlier segments.
+    static constexpr uint8_t JFIF[5] = {'J', 'F', 'I', 'F', 0};
+    if (length >= 7 && std::memcmp(state.param_buffer, JFIF, sizeof JFIF) == 0) {
+        app::print("    : JFIF Version %d.%d\n", state.param_buffer[5], state.param_buffer[6]);
+    } else {
+        app::print("    : 未知の形式です。JFIFではありません。\n");
+    }
+}
+
+void skip_segment() { read_segment_head(); }
+
+void parse_com() {
+    uint16_t length = read_segment_head();
+    // A longer comment keeps 4095 bytes of text; one of exactly 4096 uses the spare byte.
+    state.param_buffer[length > SEGMENT_LIMIT ? SEGMENT_LIMIT - 1 : length] = 0;
+    end_and_clean_comment(state.param_buffer);
+    const char* shown = reinterpret_cast<const char*>(state.param_buffer);
+    if (state.info_level < 2) {
+        app::print("コメント域 = %s\n", shown);
+    } else {
+        app::print("COM : length=%u\n", length);
+        app::print("    : %s\n", shown);
+    }
+}
+
+}  // namespace jpeg
