@@ -4,7 +4,9 @@
 
 #include "board/board_driver.h"
 #include "ems/ems_line_store.h"
+#include "jpeg/colour_conversion.h"
 #include "jpeg/decoder_state.h"
+#include "jpeg/sample_stepper.h"
 #include "output/frame_line.h"
 #include "platform/platform.h"
 
@@ -13,40 +15,25 @@ namespace {
 
 using jpeg::state;
 
-// ---- to be replaced by the decoder's own per-pixel conversion ----
-inline int16_t high_half(int32_t constant, int32_t x) { return static_cast<int16_t>((constant * x) >> 16); }
-inline uint8_t clamp_sum(int32_t sum) {
-    if (sum < 0) return 0;
-    sum >>= 2;
-    return static_cast<uint8_t>(sum > 255 ? 255 : sum);
-}
-
-// The direct pixel registers of the board, and the frame placement of the current MCU.
+// The board's direct pixel write at its detected base, placed for the current MCU: the line is
+// written once per row, the column before every pixel, then red, green and blue.
 struct PixelPort {
-    uint16_t line;
-    uint16_t column;
-    uint16_t red;
-    uint16_t green;
-    uint16_t blue;
+    uint16_t base;
     int32_t first_frame_column;  // X - screen_offset
 
-    PixelPort(int16_t X)
-        : line(static_cast<uint16_t>(board::board_base_port() + board::REG_Y_STATUS)),
-          column(static_cast<uint16_t>(board::board_base_port() + board::REG_X)),
-          red(static_cast<uint16_t>(board::board_base_port() + board::REG_DATA)),
-          green(static_cast<uint16_t>(board::board_base_port() + board::REG_DATA_G)),
-          blue(static_cast<uint16_t>(board::board_base_port() + board::REG_DATA_B)),
-          first_frame_column(X - state.screen_offset) {}
+    explicit PixelPort(int16_t X) : base(board::board_base_port()), first_frame_column(X - state.screen_offset) {}
 
     void start_row(int32_t image_row) const {
-        platform::out16(line, static_cast<uint16_t>(image_row % state.frame_height));
+        platform::out16(static_cast<uint16_t>(base + board::REG_Y_STATUS),
+                        static_cast<uint16_t>(image_row % state.frame_height));
     }
     void pixel(int32_t c, int16_t luma, int16_t cb, int16_t cr) const {
-        platform::out16(column, static_cast<uint16_t>(first_frame_column + c));
-        const int32_t y4 = high_half(16384, static_cast<int16_t>(luma + 2048)) + 2;
-        platform::out8(red, clamp_sum(y4 + high_half(22970, cr)));
-        platform::out8(green, clamp_sum(y4 - high_half(5638, cb) - high_half(11700, cr)));
-        platform::out8(blue, clamp_sum(y4 + high_half(29032, cb)));
+        platform::out16(static_cast<uint16_t>(base + board::REG_X), static_cast<uint16_t>(first_frame_column + c));
+        uint8_t rgb[3];
+        jpeg::store_rgb_pixel(rgb, luma, cb, cr);
+        platform::out8(static_cast<uint16_t>(base + board::REG_DATA), rgb[0]);
+        platform::out8(static_cast<uint16_t>(base + board::REG_DATA_G), rgb[1]);
+        platform::out8(static_cast<uint16_t>(base + board::REG_DATA_B), rgb[2]);
     }
 };
 
@@ -96,26 +83,6 @@ void draw_mcu_h2(int16_t X, int16_t y) {
     }
 }
 
-// The stepper of one component across an MCU row: its sample advances when the counter runs
-// out, every max_h_samp / h_samp pixels (rounded up when that does not divide).
-struct Stepper {
-    int16_t counter = 0;
-    int16_t column = 8;
-    int16_t block_column = -1;
-
-    // True when the component's sample moves on at this pixel.
-    bool step(int16_t h_samp) {
-        counter = static_cast<int16_t>(counter - h_samp);
-        if (counter > 0) return false;
-        counter = state.max_h_samp;
-        if (++column == 8) {
-            column = 0;
-            ++block_column;
-        }
-        return true;
-    }
-};
-
 }  // namespace
 
 void draw_mcu_h1v1(int16_t X, int16_t y) {
@@ -140,12 +107,12 @@ void draw_mcu_general(int16_t X, int16_t y) {
         port.start_row(y + r);
         int32_t sample_row[3];
         for (int n = 0; n < 3; ++n) sample_row[n] = r * state.components[n].v_samp / state.max_v_samp;
-        Stepper steppers[3];
+        jpeg::SampleStepper steppers[3];
         int16_t samples[3] = {0, 0, 0};
         for (int32_t c = 0; c < columns; ++c) {
             for (int n = 0; n < 3; ++n) {
-                Stepper& stepper = steppers[n];
-                if (stepper.step(state.components[n].h_samp))
+                jpeg::SampleStepper& stepper = steppers[n];
+                if (stepper.step(state.components[n].h_samp, state.max_h_samp))
                     samples[n] = state.coef_blocks[n][stepper.block_column][sample_row[n] / 8]
                                                   [8 * (sample_row[n] % 8) + stepper.column];
             }
