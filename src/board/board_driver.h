@@ -31,14 +31,39 @@ constexpr uint16_t REG_ID = 0x1F;
 constexpr uint16_t BUSY_STATUS = 0xFFFF;
 constexpr int16_t READY_ROUNDS = 300;
 
+// Mailbox command words: the parameter count in the high byte, the command number in the low.
+constexpr uint16_t RELOCATE_BOARD = 0x0101;
+constexpr uint16_t SET_FRAME_SIZE = 0x0202;
+constexpr uint16_t SET_DISPLAY_MODE = 0x0103;
+constexpr uint16_t SET_ORIGIN = 0x0204;
+constexpr uint16_t SET_ZOOM = 0x0205;
+constexpr uint16_t SET_DISPLAY_RECT = 0x0406;
+constexpr uint16_t SET_CURSOR_POSITION = 0x0207;
+constexpr uint16_t CURSOR_PATTERN_ACCESS = 0x0108;
+constexpr uint16_t SELECT_CURSOR = 0x0209;
+constexpr uint16_t SET_WRITE_MODE = 0x010D;
+constexpr uint16_t TRANSFER_CONTROL = 0x010F;
+constexpr uint16_t SET_WINDOW = 0x0411;
+constexpr uint16_t FILL_RECT = 0x0734;
+
+// Loader commands, written straight to REG_COMMAND.
+constexpr uint16_t LOADER_RESET = 0x00FC;
+constexpr uint16_t LOADER_STORE = 0x02FF;
+constexpr uint16_t LOADER_START = 0x00FE;
+
 constexpr int16_t PIXEL_FORMAT_24 = 0;
 constexpr int16_t PIXEL_FORMAT_32 = 1;
 constexpr int16_t PIXEL_FORMAT_8 = 2;
 
-// A cursor pattern record of 1,040 bytes (two header bytes, 14 unused, 32 rows of 32 bytes).
+// A cursor pattern record of 1,040 bytes: header bytes h0 and h1 (the header word is
+// h0 x 256 + h1), 14 unused, then 32 rows of 32 bytes, two 4-bit pixels to a byte, high nibble
+// first; of each row the first 16 bytes count, of each pixel its upper two bits.
 struct CursorPattern {
     uint8_t bytes[1040];
 };
+
+// The built-in arrow, loaded into slot 0 at start-up.
+extern const CursorPattern ARROW_CURSOR;
 
 // Port protocol.
 int16_t wait_board_ready(int16_t rounds);

@@ -9,7 +9,8 @@ Machine* current_machine = nullptr;
 
 }  // namespace
 
-Machine::Machine() = default;
+// The board sits at the first base, as it comes from the factory.
+Machine::Machine() { bus.attach(board, 0); }
 
 Machine& current() { return *current_machine; }
 

@@ -1,0 +1,85 @@
+// The loader regime: the staging buffer, records copied into the controller's memory, and the
+// start of the firmware, which happens only when that memory holds the image the board expects.
+#include <algorithm>
+
+#include "machine/board_device.h"
+#include "machine/board_firmware_checksum.h"
+#include "machine/board_protocol.h"
+
+namespace machine {
+
+using namespace board_protocol;
+
+uint32_t controller_checksum(const uint8_t* memory) {
+    // Fletcher-32 over the controller's 64 KiB, byte by byte: a byte missing, changed or
+    // stored at another address changes it.
+    uint32_t low = 0;
+    uint32_t high = 0;
+    for (uint32_t address = 0; address < 0x10000; ++address) {
+        low = (low + memory[address]) % 65535;
+        high = (high + low) % 65535;
+    }
+    return high << 16 | low;
+}
+
+// Reset and unlock: back to the loader, everything pending dropped. The controller's memory and
+// the frame memory keep what they hold.
+void BoardDevice::enter_loader() {
+    regime_ = Regime::loader;
+    refused_ = false;
+    record_open_ = false;
+    bytes_staged_ = 0;
+    mailbox_ = Mailbox{};
+    transfer_ = Transfer{};
+    cursor_staging_ = CursorStaging::closed;
+    pending_relocation_ = -1;
+    direct_stage_ = 0;
+    status_value_ = 0;
+}
+
+void BoardDevice::loader_write_y(uint16_t value) {
+    if (value != RECORD_MARK) return;  // 400 of the unlock sequence
+    record_open_ = true;
+    bytes_staged_ = 0;
+}
+
+void BoardDevice::loader_write_data(uint16_t value) {
+    if (x_ > 1) violation(BoardViolation::bad_parameter, REG_DATA, value);
+    else staging_words_[x_] = value;
+}
+
+void BoardDevice::loader_write_byte(uint8_t value) {
+    if (!record_open_) {
+        violation(BoardViolation::out_of_order, REG_BYTE_DATA, value);
+        return;
+    }
+    if (x_ >= 256) {
+        violation(BoardViolation::bad_parameter, REG_BYTE_DATA, value);
+        return;
+    }
+    staging_[x_] = value;
+    ++bytes_staged_;
+}
+
+void BoardDevice::loader_store() {
+    uint16_t address = staging_words_[0];
+    uint16_t count = staging_words_[1];
+    if (!record_open_) violation(BoardViolation::out_of_order, REG_COMMAND, LOADER_STORE);
+    else if (count != bytes_staged_ || count > 255) violation(BoardViolation::data_phase_length, REG_COMMAND, count);
+    else if (address + count > 0x10000) violation(BoardViolation::bad_parameter, REG_COMMAND, address);
+    else std::copy_n(staging_.begin(), count, controller_.begin() + address);
+    record_open_ = false;
+    become_busy();
+}
+
+void BoardDevice::loader_start() {
+    become_busy();
+    if (record_open_) violation(BoardViolation::out_of_order, REG_COMMAND, LOADER_START);
+    // A controller memory that is not the image stays in the loader: the firmware never
+    // answers, and the driver's next mailbox command finds the board busy.
+    if (controller_checksum(controller_.data()) != FIRMWARE_CHECKSUM) return;
+    regime_ = Regime::firmware;
+    display_ = BoardDisplayState{};
+}
+
+}  // namespace machine

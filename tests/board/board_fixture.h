@@ -1,0 +1,55 @@
+// A machine with the simulated board for the driver's tests: the driver's state fresh, the
+// port trace at hand, and at the end no protocol violation allowed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board_driver.h"
+#include "board/board_driver_state.h"
+#include "machine/machine.h"
+
+namespace test_support {
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        machine::set_current(&machine);
+        board::reset_board_driver();
+    }
+    void TearDown() override {
+        EXPECT_EQ(machine.board.violation_count(), 0u) << machine.board.violation_list();
+        machine.bus.finish_trace();
+        machine::set_current(nullptr);
+    }
+    void start_trace() {
+        trace_.str("");
+        machine.bus.start_trace(trace_);
+    }
+    // The trace since start_trace, one folded line per entry; tracing stops.
+    std::vector<std::string> traced() {
+        machine.bus.finish_trace();
+        std::vector<std::string> lines;
+        std::istringstream in(trace_.str());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    void init() { ASSERT_EQ(board::init_board(-1), board::BOARD_OK); }
+
+    machine::Machine machine;
+
+private:
+    std::ostringstream trace_;
+};
+
+// Lines holding `text`.
+inline int count_lines(const std::vector<std::string>& lines, const std::string& text) {
+    int n = 0;
+    for (const auto& line : lines) n += line.find(text) != std::string::npos;
+    return n;
+}
+
+}  // namespace test_support
