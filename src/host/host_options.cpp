@@ -32,6 +32,22 @@ bool apply_keys(std::string_view value, HostSettings& settings, std::string& err
     return true;
 }
 
+bool apply_ems(std::string_view value, HostSettings& settings, std::string& error) {
+    constexpr uint32_t MOST_PAGES = 2048;  // the 32 MiB that EMS 4.0 addresses
+    uint32_t pages = 0;
+    bool digits = !value.empty() && value.size() <= 4;
+    for (char c : value) {
+        digits = digits && c >= '0' && c <= '9';
+        pages = pages * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (!digits || pages > MOST_PAGES) {
+        error = "--ems takes a number of 16 KiB pages from 0 (no EMS driver) to 2048, not \"" + std::string(value) + "\"";
+        return false;
+    }
+    settings.ems_pages = static_cast<uint16_t>(pages);
+    return true;
+}
+
 constexpr HostOption HOST_OPTIONS[] = {
     {"help", "", "list the host options and end", apply_help},
     {"display", "auto|window|terminal|none", "where the screen is shown (auto: the best available)",
@@ -40,7 +56,7 @@ constexpr HostOption HOST_OPTIONS[] = {
     {"snapshot", "FILE", "write the screen as PNG at exit", nullptr},
     {"frame-dump", "FILE", "write the whole frame memory as PNG at exit", nullptr},
     {"board", "K", "put the board at port base 0x00D0 + 0x100 x K", nullptr},
-    {"ems", "PAGES", "the size of expanded memory", nullptr},
+    {"ems", "PAGES", "expanded memory in 16 KiB pages (default 2048; 0: no EMS driver)", apply_ems},
     {"port-trace", "FILE", "write every access to the board's ports", nullptr},
     {"scale", "N", "the window's scale factor", nullptr},
 };

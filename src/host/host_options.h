@@ -18,6 +18,7 @@ struct HostSettings {
     bool help = false;
     Display display = Display::none;
     std::string keys_file;  // "" when the keyboard is not driven by a script
+    uint16_t ems_pages = 2048;  // expanded memory in 16 KiB pages; 0: no EMS driver
 };
 
 struct HostOption {

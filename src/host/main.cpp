@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirupix: %s\n", error.c_str());
         return HOST_ERROR;
     }
+    machine.ems.settings.installed = command_line.settings.ems_pages > 0;
+    machine.ems.settings.pages = command_line.settings.ems_pages;
     machine.console.keep_output = false;
     machine.console.pass_through_to(STDOUT_FILENO);
 

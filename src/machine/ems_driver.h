@@ -1,17 +1,81 @@
-// An EMS 4.0 driver behind interrupt 67h.
+// An EMS 4.0 driver behind interrupt 67h. Logical pages of 16 KiB live in one memfd; the 64 KiB
+// page frame is four physical pages, each an mmap (MAP_FIXED) of the logical page mapped there,
+// so that mapping aliases memory exactly as expanded memory does: two physical pages may show
+// the same logical page, and a write through either lands in it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace machine {
 
+// How the driver behaves; tests change it before a run.
+struct EmsSettings {
+    bool installed = true;   // false: no driver, the vector of interrupt 67h leads to no signature
+    bool ready = true;       // false: function 40h reports a hardware malfunction
+    uint8_t version = 0x40;  // BCD, as function 46h reports it (0x32: version 3.2)
+    uint16_t pages = 2048;   // expanded memory in 16 KiB pages, 32 MiB by default
+    // Function 44h fails from the call after this many (counted from the machine's start); -1 never.
+    int32_t mappings_before_failure = -1;
+};
+
 class EmsDriver {
 public:
-    void interrupt(platform::EmsRegisters& registers) { registers.ah = 0x80; }
-    uint32_t vector() const { return 0; }
-    uint8_t* far_pointer(uint16_t, uint16_t) { return nullptr; }
+    static constexpr uint32_t PAGE_SIZE = 16384;
+    static constexpr uint8_t PHYSICAL_PAGES = 4;
+    static constexpr uint16_t MAX_PAGES = 2048;  // the 32 MiB that EMS 4.0 addresses
+    static constexpr uint16_t PAGE_FRAME_SEGMENT = 0xD000;
+    static constexpr uint16_t DRIVER_SEGMENT = 0x0C80;  // the driver's device header
+
+    EmsDriver();
+    ~EmsDriver();
+    EmsDriver(const EmsDriver&) = delete;
+    EmsDriver& operator=(const EmsDriver&) = delete;
+
+    EmsSettings settings;
+
+    // Program side: interrupt 67h, the vector MS-DOS function 35h reads, and the memory a far
+    // pointer into the driver's header or the page frame designates (nullptr elsewhere).
+    void interrupt(platform::EmsRegisters& registers);
+    uint32_t vector() const;
+    uint8_t* far_pointer(uint16_t segment, uint16_t offset);
+
+    // What tests look at.
+    struct Mapping {
+        bool mapped;
+        uint16_t handle;
+        uint16_t logical_page;
+    };
+    Mapping mapping(uint8_t physical_page) const { return mappings_[physical_page]; }
+    uint32_t map_calls() const { return map_calls_; }
+    uint16_t allocated_pages() const;
+    int open_handles() const;
+
+private:
+    struct Handle {
+        bool open = false;
+        std::vector<uint16_t> pages;  // logical page -> page of the memfd
+    };
+
+    uint8_t get_status() const;
+    uint8_t allocate(platform::EmsRegisters& registers);
+    uint8_t map(const platform::EmsRegisters& registers);
+    uint8_t deallocate(uint16_t handle);
+    bool show(uint8_t physical_page, const Mapping& mapping, int32_t memfd_page);
+    uint16_t total_pages() const;
+    uint16_t free_pages() const;
+
+    int memfd_ = -1;
+    uint8_t* page_frame_ = nullptr;
+    uint32_t memfd_pages_ = 0;            // the memfd's length in pages
+    std::vector<bool> page_in_use_;       // per page of the memfd
+    std::vector<Handle> handles_;         // handle 0 is the operating system's, always open, empty
+    std::array<Mapping, PHYSICAL_PAGES> mappings_{};
+    std::array<uint8_t, 0x12> device_header_{};
+    uint32_t map_calls_ = 0;
 };
 
 }  // namespace machine

@@ -13,6 +13,13 @@ TEST(HostOptions, AreTakenOutWhereverTheyStand) {
     EXPECT_FALSE(line.settings.help);
 }
 
+TEST(HostOptions, EmsGivesThePagesOfExpandedMemory) {
+    EXPECT_EQ(host::HostCommandLine{}.settings.ems_pages, 2048);
+    EXPECT_EQ(host::split_host_options({"--ems=0"}).settings.ems_pages, 0);
+    EXPECT_EQ(host::split_host_options({"--ems=2048"}).settings.ems_pages, 2048);
+    EXPECT_EQ(host::split_host_options({"--ems=10"}).settings.ems_pages, 10);
+}
+
 TEST(HostOptions, DisplayAutoMeansNoneUntilTheFrontEndsExist) {
     host::HostCommandLine line = host::split_host_options({"--display=auto"});
     EXPECT_EQ(line.error, "");
@@ -28,7 +35,9 @@ TEST(HostOptions, RefusesWhatIsUnknownMalformedOrNotBuilt) {
         {"--snapshot=a.png", "--snapshot is not built yet"},
         {"--frame-dump=f.png", "--frame-dump is not built yet"},
         {"--board=1", "--board is not built yet"},
-        {"--ems=64", "--ems is not built yet"},
+        {"--ems=2049", "from 0 (no EMS driver) to 2048"},
+        {"--ems=12a", "from 0 (no EMS driver) to 2048"},
+        {"--ems=", "from 0 (no EMS driver) to 2048"},
         {"--port-trace=t.txt", "--port-trace is not built yet"},
         {"--scale=2", "--scale is not built yet"},
         {"--display=window", "not built yet"},

@@ -1,0 +1,178 @@
+#include "machine/ems_driver.h"
+
+#include <cstring>
+#include <system_error>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace machine {
+namespace {
+
+// Status codes of AH.
+constexpr uint8_t OK = 0x00;
+constexpr uint8_t SOFTWARE_MALFUNCTION = 0x80;
+constexpr uint8_t HARDWARE_MALFUNCTION = 0x81;
+constexpr uint8_t INVALID_HANDLE = 0x83;
+constexpr uint8_t UNDEFINED_FUNCTION = 0x84;
+constexpr uint8_t NO_MORE_HANDLES = 0x85;
+constexpr uint8_t MORE_THAN_TOTAL = 0x87;
+constexpr uint8_t MORE_THAN_FREE = 0x88;
+constexpr uint8_t ZERO_PAGES = 0x89;
+constexpr uint8_t LOGICAL_PAGE_OUT_OF_RANGE = 0x8A;
+constexpr uint8_t PHYSICAL_PAGE_OUT_OF_RANGE = 0x8B;
+
+constexpr uint16_t UNMAP = 0xFFFF;  // function 44h with this logical page takes the page away
+constexpr size_t MAX_HANDLES = 255;
+constexpr uint16_t DRIVER_ENTRY = 0x0012;  // just past the device header
+constexpr uint32_t FRAME_BYTES = machine::EmsDriver::PAGE_SIZE * machine::EmsDriver::PHYSICAL_PAGES;
+
+}  // namespace
+
+EmsDriver::EmsDriver() : handles_(1) {
+    handles_[0].open = true;
+    memfd_ = memfd_create("ems-pages", MFD_CLOEXEC);
+    if (memfd_ < 0) throw std::system_error(errno, std::generic_category(), "memfd_create");
+    void* frame = mmap(nullptr, FRAME_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (frame == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
+    page_frame_ = static_cast<uint8_t*>(frame);
+
+    // A character device header: no next driver, attribute C000h (character, IOCTL), the strategy
+    // and interrupt entries, and the name by which programs recognise the driver at offset 0Ah.
+    constexpr uint8_t HEADER[0x0A] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xC0, 0x12, 0x00, 0x12, 0x00};
+    std::memcpy(device_header_.data(), HEADER, sizeof HEADER);
+    std::memcpy(device_header_.data() + 0x0A, "EMMXXXX0", 8);
+}
+
+EmsDriver::~EmsDriver() {
+    munmap(page_frame_, FRAME_BYTES);
+    close(memfd_);
+}
+
+uint32_t EmsDriver::vector() const {
+    // Without a driver the vector was never set.
+    return settings.installed ? uint32_t{DRIVER_SEGMENT} << 16 | DRIVER_ENTRY : 0;
+}
+
+uint8_t* EmsDriver::far_pointer(uint16_t segment, uint16_t offset) {
+    if (segment == PAGE_FRAME_SEGMENT) return page_frame_ + offset;
+    if (segment == DRIVER_SEGMENT && settings.installed && offset < device_header_.size())
+        return device_header_.data() + offset;
+    return nullptr;
+}
+
+void EmsDriver::interrupt(platform::EmsRegisters& r) {
+    if (!settings.installed) return;  // the vector leads to an IRET: nothing changes
+    switch (r.ah) {
+        case 0x40:
+            r.ah = get_status();
+            break;
+        case 0x41:
+            r.bx = PAGE_FRAME_SEGMENT;
+            r.ah = OK;
+            break;
+        case 0x42:
+            r.bx = free_pages();
+            r.dx = total_pages();
+            r.ah = OK;
+            break;
+        case 0x43:
+            r.ah = allocate(r);
+            break;
+        case 0x44:
+            r.ah = map(r);
+            break;
+        case 0x45:
+            r.ah = deallocate(r.dx);
+            break;
+        case 0x46:
+            r.al = settings.version;
+            r.ah = OK;
+            break;
+        default:
+            r.ah = UNDEFINED_FUNCTION;
+    }
+}
+
+uint8_t EmsDriver::get_status() const { return settings.ready ? OK : HARDWARE_MALFUNCTION; }
+
+uint16_t EmsDriver::allocated_pages() const {
+    uint32_t count = 0;
+    for (const Handle& handle : handles_) count += handle.pages.size();
+    return static_cast<uint16_t>(count);
+}
+
+int EmsDriver::open_handles() const {
+    int count = 0;
+    for (size_t h = 1; h < handles_.size(); ++h) count += handles_[h].open ? 1 : 0;
+    return count;
+}
+
+uint16_t EmsDriver::total_pages() const { return settings.pages < MAX_PAGES ? settings.pages : MAX_PAGES; }
+
+uint16_t EmsDriver::free_pages() const {
+    uint16_t used = allocated_pages();
+    return used < total_pages() ? static_cast<uint16_t>(total_pages() - used) : 0;
+}
+
+uint8_t EmsDriver::allocate(platform::EmsRegisters& r) {
+    if (r.bx == 0) return ZERO_PAGES;
+    if (r.bx > total_pages()) return MORE_THAN_TOTAL;
+    if (r.bx > free_pages()) return MORE_THAN_FREE;
+    size_t number = 1;
+    while (number < handles_.size() && handles_[number].open) ++number;
+    if (number > MAX_HANDLES) return NO_MORE_HANDLES;
+
+    std::vector<uint16_t> pages;
+    for (uint16_t page = 0; pages.size() < r.bx; ++page) {
+        if (page >= page_in_use_.size()) page_in_use_.resize(page + 1u, false);
+        if (!page_in_use_[page]) pages.push_back(page);
+    }
+    uint32_t length = pages.back() + 1u;
+    if (length > memfd_pages_) {
+        if (ftruncate(memfd_, static_cast<off_t>(length) * PAGE_SIZE) != 0) return SOFTWARE_MALFUNCTION;
+        memfd_pages_ = length;
+    }
+    for (uint16_t page : pages) page_in_use_[page] = true;
+    if (number == handles_.size()) handles_.emplace_back();
+    handles_[number].open = true;
+    handles_[number].pages = std::move(pages);
+    r.dx = static_cast<uint16_t>(number);
+    return OK;
+}
+
+uint8_t EmsDriver::map(const platform::EmsRegisters& r) {
+    ++map_calls_;
+    if (settings.mappings_before_failure >= 0 && map_calls_ > static_cast<uint32_t>(settings.mappings_before_failure))
+        return SOFTWARE_MALFUNCTION;
+    if (r.dx >= handles_.size() || !handles_[r.dx].open) return INVALID_HANDLE;
+    if (r.al >= PHYSICAL_PAGES) return PHYSICAL_PAGE_OUT_OF_RANGE;
+    const Handle& handle = handles_[r.dx];
+    if (r.bx == UNMAP) return show(r.al, Mapping{false, 0, 0}, -1) ? OK : SOFTWARE_MALFUNCTION;
+    if (r.bx >= handle.pages.size()) return LOGICAL_PAGE_OUT_OF_RANGE;
+    return show(r.al, Mapping{true, r.dx, r.bx}, handle.pages[r.bx]) ? OK : SOFTWARE_MALFUNCTION;
+}
+
+// The physical page becomes a window on one page of the memfd, or private memory again.
+bool EmsDriver::show(uint8_t physical_page, const Mapping& mapping, int32_t memfd_page) {
+    uint8_t* at = page_frame_ + physical_page * PAGE_SIZE;
+    void* result = memfd_page < 0
+                       ? mmap(at, PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
+                       : mmap(at, PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, memfd_,
+                              static_cast<off_t>(memfd_page) * PAGE_SIZE);
+    if (result == MAP_FAILED) return false;
+    mappings_[physical_page] = mapping;
+    return true;
+}
+
+uint8_t EmsDriver::deallocate(uint16_t number) {
+    if (number >= handles_.size() || !handles_[number].open) return INVALID_HANDLE;
+    Handle& handle = handles_[number];
+    for (uint16_t page : handle.pages) page_in_use_[page] = false;
+    handle.pages.clear();
+    // The operating system's handle stays open; its pages only go back.
+    if (number != 0) handle.open = false;
+    return OK;
+}
+
+}  // namespace machine

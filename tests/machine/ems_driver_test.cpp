@@ -1,0 +1,158 @@
+#include "machine/ems_driver.h"
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "machine/machine.h"
+
+namespace {
+
+using machine::EmsDriver;
+using platform::EmsRegisters;
+
+EmsRegisters call(EmsDriver& ems, uint8_t ah, uint8_t al = 0, uint16_t bx = 0, uint16_t dx = 0) {
+    EmsRegisters r;
+    r.ah = ah;
+    r.al = al;
+    r.bx = bx;
+    r.dx = dx;
+    ems.interrupt(r);
+    return r;
+}
+
+uint16_t allocate(EmsDriver& ems, uint16_t pages) {
+    EmsRegisters r = call(ems, 0x43, 0, pages);
+    EXPECT_EQ(r.ah, 0);
+    return r.dx;
+}
+
+uint8_t* frame(EmsDriver& ems, uint16_t offset) { return ems.far_pointer(EmsDriver::PAGE_FRAME_SEGMENT, offset); }
+
+TEST(EmsDriver, TheSignatureSitsAtOffset0AhOfTheVectorsSegment) {
+    machine::Machine m;
+    machine::set_current(&m);
+    uint16_t segment = static_cast<uint16_t>(platform::get_interrupt_vector(0x67) >> 16);
+    const uint8_t* name = platform::far_pointer(segment, 0x0A);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name), 8), "EMMXXXX0");
+
+    m.ems.settings.installed = false;
+    segment = static_cast<uint16_t>(platform::get_interrupt_vector(0x67) >> 16);
+    EXPECT_EQ(platform::far_pointer(segment, 0x0A), nullptr);
+    // Without a driver the interrupt leads to an IRET: the registers come back as they went.
+    EmsRegisters r = call(m.ems, 0x40, 0x12, 0x3456, 0x789A);
+    EXPECT_EQ(r.ah, 0x40);
+    EXPECT_EQ(r.al, 0x12);
+    EXPECT_EQ(r.bx, 0x3456);
+    EXPECT_EQ(r.dx, 0x789A);
+    machine::set_current(nullptr);
+}
+
+TEST(EmsDriver, StatusVersionAndPageFrameFollowTheSettings) {
+    EmsDriver ems;
+    EXPECT_EQ(call(ems, 0x40).ah, 0);
+    EmsRegisters version = call(ems, 0x46);
+    EXPECT_EQ(version.ah, 0);
+    EXPECT_EQ(version.al, 0x40);
+    EmsRegisters page_frame = call(ems, 0x41);
+    EXPECT_EQ(page_frame.ah, 0);
+    EXPECT_EQ(page_frame.bx, EmsDriver::PAGE_FRAME_SEGMENT);
+    EmsRegisters counts = call(ems, 0x42);
+    EXPECT_EQ(counts.bx, 2048);
+    EXPECT_EQ(counts.dx, 2048);
+
+    ems.settings.ready = false;
+    ems.settings.version = 0x32;
+    EXPECT_NE(call(ems, 0x40).ah, 0);
+    EXPECT_EQ(call(ems, 0x46).al, 0x32);
+    EXPECT_EQ(call(ems, 0x47).ah, 0x84);  // not one of the functions the driver knows
+}
+
+TEST(EmsDriver, AllocationCountsPagesAndRefusesWhatItCannotGive) {
+    EmsDriver ems;
+    ems.settings.pages = 10;
+    uint16_t first = allocate(ems, 3);
+    EXPECT_NE(first, 0);
+    EXPECT_EQ(call(ems, 0x42).bx, 7);
+    EXPECT_EQ(call(ems, 0x42).dx, 10);
+    EXPECT_EQ(call(ems, 0x43, 0, 8).ah, 0x88);   // more than free
+    EXPECT_EQ(call(ems, 0x43, 0, 11).ah, 0x87);  // more than there is
+    EXPECT_EQ(call(ems, 0x43, 0, 0).ah, 0x89);
+    uint16_t second = allocate(ems, 7);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(call(ems, 0x42).bx, 0);
+    EXPECT_EQ(ems.open_handles(), 2);
+
+    EXPECT_EQ(call(ems, 0x45, 0, 0, first).ah, 0);
+    EXPECT_EQ(call(ems, 0x45, 0, 0, first).ah, 0x83);  // already given back
+    EXPECT_EQ(call(ems, 0x42).bx, 3);
+    EXPECT_EQ(call(ems, 0x45, 0, 0, second).ah, 0);
+    EXPECT_EQ(ems.allocated_pages(), 0);
+    EXPECT_EQ(ems.open_handles(), 0);
+}
+
+TEST(EmsDriver, MappingRefusesBadHandlesAndPages) {
+    EmsDriver ems;
+    uint16_t handle = allocate(ems, 2);
+    EXPECT_EQ(call(ems, 0x44, 0, 0, 77).ah, 0x83);
+    EXPECT_EQ(call(ems, 0x44, 0, 2, handle).ah, 0x8A);
+    EXPECT_EQ(call(ems, 0x44, 4, 0, handle).ah, 0x8B);
+    EXPECT_FALSE(ems.mapping(0).mapped);
+    EXPECT_EQ(call(ems, 0x44, 3, 1, handle).ah, 0);
+    EXPECT_TRUE(ems.mapping(3).mapped);
+    EXPECT_EQ(ems.mapping(3).logical_page, 1);
+    EXPECT_EQ(ems.mapping(3).handle, handle);
+    EXPECT_EQ(call(ems, 0x44, 3, 0xFFFF, handle).ah, 0);
+    EXPECT_FALSE(ems.mapping(3).mapped);
+}
+
+TEST(EmsDriver, TwoPhysicalPagesShowingOneLogicalPageAliasIt) {
+    EmsDriver ems;
+    uint16_t handle = allocate(ems, 2);
+    ASSERT_EQ(call(ems, 0x44, 0, 0, handle).ah, 0);
+    ASSERT_EQ(call(ems, 0x44, 1, 0, handle).ah, 0);
+    std::memcpy(frame(ems, EmsDriver::PAGE_SIZE), "tail", 4);
+    EXPECT_EQ(std::memcmp(frame(ems, 0), "tail", 4), 0);
+
+    // A page keeps its bytes while another is shown in its place.
+    ASSERT_EQ(call(ems, 0x44, 0, 1, handle).ah, 0);
+    std::memcpy(frame(ems, 0), "one!", 4);
+    EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "tail", 4), 0);
+    ASSERT_EQ(call(ems, 0x44, 1, 1, handle).ah, 0);
+    EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "one!", 4), 0);
+    ASSERT_EQ(call(ems, 0x44, 2, 0, handle).ah, 0);
+    EXPECT_EQ(std::memcmp(frame(ems, 2 * EmsDriver::PAGE_SIZE), "tail", 4), 0);
+}
+
+TEST(EmsDriver, HandlesDoNotShareMemory) {
+    EmsDriver ems;
+    uint16_t a = allocate(ems, 1);
+    uint16_t b = allocate(ems, 1);
+    ASSERT_EQ(call(ems, 0x44, 0, 0, a).ah, 0);
+    ASSERT_EQ(call(ems, 0x44, 1, 0, b).ah, 0);
+    std::memset(frame(ems, 0), 0xAA, EmsDriver::PAGE_SIZE);
+    std::memset(frame(ems, EmsDriver::PAGE_SIZE), 0x55, EmsDriver::PAGE_SIZE);
+    EXPECT_EQ(*frame(ems, EmsDriver::PAGE_SIZE - 1), 0xAA);
+    EXPECT_EQ(*frame(ems, 0), 0xAA);
+    EXPECT_EQ(*frame(ems, 2 * EmsDriver::PAGE_SIZE - 1), 0x55);
+}
+
+TEST(EmsDriver, MappingFailsAfterTheSetNumberOfCalls) {
+    EmsDriver ems;
+    ems.settings.mappings_before_failure = 3;
+    uint16_t handle = allocate(ems, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(call(ems, 0x44, 0, 0, handle).ah, 0) << i;
+    EXPECT_NE(call(ems, 0x44, 0, 0, handle).ah, 0);
+    EXPECT_EQ(ems.map_calls(), 4u);
+}
+
+TEST(EmsDriver, FarPointersReachOnlyThePageFrameAndTheHeader) {
+    EmsDriver ems;
+    EXPECT_NE(frame(ems, 0xFFFF), nullptr);
+    EXPECT_EQ(ems.far_pointer(EmsDriver::DRIVER_SEGMENT, 0x12), nullptr);
+    EXPECT_EQ(ems.far_pointer(0xB000, 0), nullptr);
+}
+
+}  // namespace
