@@ -41,11 +41,12 @@ int16_t zoom_code(int16_t factor) {
     }
 }
 
-// The pair ordered, as unsigned values.
+// The pair ordered, as unsigned values. (std::minmax of two values would return references
+// to the temporaries made by the casts, dangling once the statement ends.)
 BoardRect ordered(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-    auto [left, right] = std::minmax(static_cast<uint16_t>(x0), static_cast<uint16_t>(x1));
-    auto [top, bottom] = std::minmax(static_cast<uint16_t>(y0), static_cast<uint16_t>(y1));
-    return {left, top, right, bottom};
+    const auto ux0 = static_cast<uint16_t>(x0), ux1 = static_cast<uint16_t>(x1);
+    const auto uy0 = static_cast<uint16_t>(y0), uy1 = static_cast<uint16_t>(y1);
+    return {std::min(ux0, ux1), std::min(uy0, uy1), std::max(ux0, ux1), std::max(uy0, uy1)};
 }
 
 }  // namespace
