@@ -9,53 +9,19 @@
 #include <memory>
 
 #include "jpeg/decoder_state.h"
-#include "support/core_image_decoder.h"
-#include "support/libjpeg_codec.h"
-#include "support/test_machine.h"
+#include "output/picture_runs.h"
 
 namespace {
 
 using test_support::CoreConversion;
-using test_support::decode_with_core;
-using test_support::TestMachine;
+using test_support::Picture;
+using test_support::Rgb;
+using test_support::SAMPLINGS;
+using test_support::Sampling;
+using test_support::core_picture;
+using test_support::encode;
 
-struct Sampling {
-    const char* name;
-    int components;
-    int h[3], v[3];
-};
-
-constexpr Sampling SAMPLINGS[] = {
-    {"1x1", 3, {1, 1, 1}, {1, 1, 1}},          {"2x1", 3, {2, 1, 1}, {1, 1, 1}},
-    {"2x2", 3, {2, 1, 1}, {2, 1, 1}},          {"general 1x2", 3, {1, 1, 1}, {2, 1, 1}},
-    {"general 4x1", 3, {4, 1, 1}, {1, 1, 1}},  {"general 2x2 chroma 2x1", 3, {2, 2, 2}, {2, 1, 1}},
-    {"grey", 1, {1, 1, 1}, {1, 1, 1}},
-};
-
-std::string encode(const Sampling& s, int width, int height, unsigned seed = 3) {
-    test_support::EncodeOptions options;
-    options.width = width;
-    options.height = height;
-    options.components = s.components;
-    for (int n = 0; n < 3; ++n) options.h_samp[n] = s.h[n], options.v_samp[n] = s.v[n];
-    return test_support::encode_jpeg(options, test_support::test_pattern(width, height, s.components, seed));
-}
-
-using Rgb = std::array<uint8_t, 3>;
-
-// A picture of width x height RGB pixels, as the tests compute what the frame should hold.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[3 * (static_cast<size_t>(y) * width + x)]; }
-};
-
-Picture core_picture(const std::string& jpeg, CoreConversion conversion = CoreConversion::colour) {
-    auto decoded = decode_with_core(jpeg, conversion);
-    EXPECT_FALSE(decoded.exit_code.has_value()) << decoded.output;
-    return {decoded.width, decoded.height, decoded.rgb};
-}
+using OutputModes = test_support::PictureRuns;
 
 // Half size: the rounded means of 2 x 2 pixels (an even number of rows here).
 Picture halved(const Picture& p) {
@@ -104,43 +70,6 @@ Picture fitted(const Picture& p, int s) {
         }
     return out;
 }
-
-class OutputModes : public ::testing::Test {
-protected:
-    void TearDown() override { expect_no_violation(); }
-    void expect_no_violation() {
-        EXPECT_EQ(t->machine.board.violation_count(), 0u) << t->machine.board.violation_list();
-    }
-
-    // A run on a fresh machine: the picture as PIC.jpg, the options, then its name.
-    int run(const std::string& jpeg, std::vector<std::string> options) {
-        expect_no_violation();
-        t = std::make_unique<TestMachine>();
-        t->add_file("PIC.jpg", jpeg);
-        options.push_back("PIC");
-        return t->run(options);
-    }
-    Rgb frame(int x, int line) const {
-        const auto& display = t->machine.board.display();
-        const uint8_t* p = t->machine.board.frame_pixels() + 3 * (static_cast<size_t>(line) * display.frame_width + x);
-        return {p[0], p[1], p[2]};
-    }
-    // The picture's first `width` columns from column `first` against frame lines `top` onwards.
-    void expect_frame_holds(const Picture& p, int top = 0, int first = 0, int width = -1) {
-        if (width < 0) width = p.width;
-        int wrong = 0;
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const uint8_t* want = p.at(first + x, y);
-                if (frame(x, (top + y) % t->machine.board.display().frame_lines) != Rgb{want[0], want[1], want[2]} &&
-                    wrong++ < 3)
-                    ADD_FAILURE() << "pixel " << x << ", " << y;
-            }
-        EXPECT_EQ(wrong, 0);
-    }
-
-    std::unique_ptr<TestMachine> t = std::make_unique<TestMachine>();
-};
 
 TEST_F(OutputModes, FullSizeHoldsTheDecodedPictureInEverySamplingCase) {
     for (const Sampling& s : SAMPLINGS) {
