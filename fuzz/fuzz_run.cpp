@@ -1,0 +1,83 @@
+#include "fuzz_run.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/run_program.h"
+#include "machine/machine.h"
+
+namespace fuzz {
+namespace {
+
+[[noreturn]] void broken(const char* rule, const std::string& details = {}) {
+    std::fprintf(stderr, "fuzz: %s\n%s", rule, details.c_str());
+    std::abort();
+}
+
+std::array<std::array<uint8_t, 6>, machine::Keyboard::SPECIAL_KEY_COUNT> assignments(const machine::Keyboard& keys) {
+    std::array<std::array<uint8_t, 6>, machine::Keyboard::SPECIAL_KEY_COUNT> all{};
+    for (int i = 0; i < machine::Keyboard::SPECIAL_KEY_COUNT; ++i)
+        keys.get_assignment(static_cast<uint16_t>(0x15 + i), all[i].data());
+    return all;
+}
+
+// The smallest picture: one 8 x 8 grey block, every quantiser 1, every code one bit long.
+std::string one_block_file() {
+    const std::string one_code = std::string("\x01", 1) + std::string(15, '\0') + std::string(1, '\0');
+    return std::string("\xFF\xD8\xFF\xDB\x00\x43\x00", 7) + std::string(64, '\x01') +
+           std::string("\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13) +
+           std::string("\xFF\xC4\x00\x14\x00", 5) + one_code + std::string("\xFF\xC4\x00\x14\x10", 5) + one_code +
+           std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x3F\xFF\xD9", 13);
+}
+
+const machine::BoardDevice& running_board() {
+    static const machine::BoardDevice board = [] {
+        machine::Machine machine;
+        machine.console.keep_output = false;
+        machine.files.add_memory_file(FILE_NAME, one_block_file());
+        host::run_program(machine, {"-e1", "-w0", FILE_NAME});
+        if (!machine.board.firmware_running() || machine.board.violation_count() != 0)
+            broken("the board did not start", machine.board.violation_list());
+        return machine.board;
+    }();
+    return board;
+}
+
+}  // namespace
+
+int run_program_on(const RunSettings& settings, std::string_view file) {
+    machine::Machine machine;
+    machine.console.keep_output = false;
+    machine.ems.settings.pages = settings.ems_pages;
+    machine.heap.limit_bytes = settings.far_heap_bytes;
+    if (settings.board_running) {
+        machine.board = running_board();
+        machine.bus.attach(machine.board, 0);
+    }
+    machine.files.current_directory = "/nonexistent";
+    machine.files.add_memory_file(FILE_NAME, std::string(file));
+    if (!settings.key_script.empty()) {
+        std::string error;
+        if (!machine.key_script.load(settings.key_script, error)) broken("the harness made a bad key script: ", error);
+    }
+    const auto keys_before = assignments(machine.keyboard);
+
+    std::vector<std::string> arguments = settings.options;
+    arguments.emplace_back(FILE_NAME);
+    const int code = host::run_program(machine, arguments);
+
+    if (machine.board.violation_count() != 0)
+        broken("the board's protocol was broken", machine.board.violation_list());
+    if (code < 0 || code > 5) broken("an exit code the program does not have");
+    if (code == 0) {
+        if (assignments(machine.keyboard) != keys_before) broken("the key assignments were not given back");
+        if (!machine.display.text_on) broken("the text display was left off");
+        if (machine.files.open_count() != 0) broken("a file was left open");
+        if (machine.heap.live_blocks != 0) broken("far memory was left allocated");
+        if (machine.ems.open_handles() != 0) broken("EMS pages were left allocated");
+    }
+    return code;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,32 @@
+// One run of the whole program for a fuzzing harness: a fresh machine whose drive holds the
+// input as its single file, and the checks that turn a broken rule into a crash the fuzzer
+// keeps. The sanitizers see writes outside the frame, the band rows and the EMS page frame
+// (guarded); the board's protocol and what a normal end must give back are checked here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fuzz {
+
+// The name the file is given on the drive and on the command line.
+inline constexpr const char* FILE_NAME = "F.JPG";
+
+struct RunSettings {
+    std::vector<std::string> options;  // before the file name
+    std::string key_script;            // empty: every key read finds ESC
+    uint32_t far_heap_bytes = 8 * 1024 * 1024;
+    // The board starts with its controller loaded and running, as a run in exit mode 1 leaves
+    // it; with -e1 the program then skips detection, upload and the start-up delays, which at
+    // the simulated board's speed are most of a run.
+    bool board_running = false;
+    uint16_t ems_pages = 2048;
+};
+
+// Returns the exit code; aborts on a protocol violation of the board, an exit code the program
+// does not have, or a normal end that leaves keys, text screen, files, memory or EMS pages held.
+int run_program_on(const RunSettings& settings, std::string_view file);
+
+}  // namespace fuzz
