@@ -11,12 +11,13 @@
 
 namespace host {
 
-enum class Display : uint8_t { none, window, terminal };
+enum class Display : uint8_t { automatic, none, window, terminal };
 
 // What the host options ask for.
 struct HostSettings {
     bool help = false;
-    Display display = Display::none;
+    Display display = Display::automatic;
+    int scale = 0;          // the window's scale factor; 0: the largest that fits the desktop
     std::string keys_file;  // "" when the keyboard is not driven by a script
 };
 

@@ -13,10 +13,26 @@ TEST(HostOptions, AreTakenOutWhereverTheyStand) {
     EXPECT_FALSE(line.settings.help);
 }
 
-TEST(HostOptions, DisplayAutoMeansNoneUntilTheFrontEndsExist) {
-    host::HostCommandLine line = host::split_host_options({"--display=auto"});
-    EXPECT_EQ(line.error, "");
-    EXPECT_EQ(line.settings.display, host::Display::none);
+TEST(HostOptions, DisplayAndScaleTakeTheirValues) {
+    struct Case {
+        std::vector<std::string> arguments;
+        host::Display display;
+        int scale;
+    };
+    const Case cases[] = {
+        {{}, host::Display::automatic, 0},
+        {{"--display=auto"}, host::Display::automatic, 0},
+        {{"--display=none"}, host::Display::none, 0},
+        {{"--display=window", "--scale=3"}, host::Display::window, 3},
+        {{"--display=terminal"}, host::Display::terminal, 0},
+        {{"--scale=16"}, host::Display::automatic, 16},
+    };
+    for (const Case& c : cases) {
+        host::HostCommandLine line = host::split_host_options(c.arguments);
+        EXPECT_EQ(line.error, "");
+        EXPECT_EQ(line.settings.display, c.display);
+        EXPECT_EQ(line.settings.scale, c.scale);
+    }
 }
 
 TEST(HostOptions, RefusesWhatIsUnknownMalformedOrNotBuilt) {
@@ -30,9 +46,10 @@ TEST(HostOptions, RefusesWhatIsUnknownMalformedOrNotBuilt) {
         {"--board=1", "--board is not built yet"},
         {"--ems=64", "--ems is not built yet"},
         {"--port-trace=t.txt", "--port-trace is not built yet"},
-        {"--scale=2", "--scale is not built yet"},
-        {"--display=window", "not built yet"},
-        {"--display=terminal", "not built yet"},
+        {"--scale=0", "from 1 to 16"},
+        {"--scale=17", "from 1 to 16"},
+        {"--scale=2x", "from 1 to 16"},
+        {"--scale=", "from 1 to 16"},
         {"--display=tv", "auto, window, terminal or none"},
         {"--display", "needs a value"},
         {"--keys=", "needs a file name"},
