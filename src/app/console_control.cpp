@@ -1,12 +1,80 @@
-// Stand-in until the key assignment is built.
 #include "app/console_control.h"
 
+#include <array>
+
+#include "ems/ems_line_store.h"
 #include "platform/platform.h"
 
 namespace app {
+namespace {
 
-void take_over_keys() {}
+using Assignment = std::array<uint8_t, 6>;
 
-void restore_console() { platform::text_display_on(); }
+struct KeyAssignment {
+    uint16_t key_number;     // in the numbering of the key-assignment service
+    Assignment assignment;   // what the key sends while the program runs
+    Assignment saved;        // the user's assignment, read before ours is set
+};
+
+constexpr Assignment sends(uint8_t code) { return {code, 0, 0, 0, 0, 0}; }
+
+constexpr std::array<KeyAssignment, 9> INITIAL_TABLE = {{
+    {0x15, sends(ROLL_UP_CODE), {}},
+    {0x16, sends(ROLL_DOWN_CODE), {}},
+    {0x17, sends(INS_CODE), {}},
+    {0x18, sends(DEL_CODE), {}},
+    {0x19, sends(CURSOR_UP_CODE), {}},
+    {0x1A, sends(CURSOR_LEFT_CODE), {}},
+    {0x1B, sends(CURSOR_RIGHT_CODE), {}},
+    {0x1C, sends(CURSOR_DOWN_CODE), {}},
+    {0x1D, sends(HOME_CODE), {}},
+}};
+
+std::array<KeyAssignment, 9> key_assignment_table = INITIAL_TABLE;
+
+// restore_console also runs when no display set-up has saved anything yet (a file without an
+// image, or one that ends in its headers). The save areas then hold zero bytes, and writing
+// those would leave the nine keys sending nothing after the program ends; so a restore before
+// the first save of the run is skipped.
+bool assignments_saved = false;
+
+}  // namespace
+
+void save_key_assignments() {
+    for (KeyAssignment& row : key_assignment_table) platform::get_key_assignment(row.key_number, row.saved.data());
+    assignments_saved = true;
+}
+
+void apply_key_assignments() {
+    for (const KeyAssignment& row : key_assignment_table)
+        platform::set_key_assignment(row.key_number, row.assignment.data());
+}
+
+void restore_key_assignments() {
+    if (!assignments_saved) return;
+    for (const KeyAssignment& row : key_assignment_table) platform::set_key_assignment(row.key_number, row.saved.data());
+}
+
+void take_over_keys() {
+    save_key_assignments();
+    platform::install_break_handler(on_break);
+    apply_key_assignments();
+}
+
+void restore_console() {
+    restore_key_assignments();
+    platform::text_display_on();
+}
+
+void on_break(int signal_number) {
+    restore_console();
+    ems::ems_release();
+    platform::exit_program(signal_number);
+}
+
+void reset_console_control() {
+    key_assignment_table = INITIAL_TABLE;
+    assignments_saved = false;
+}
 
 }  // namespace app

@@ -2,17 +2,52 @@
 
 #include <cstring>
 
+#include "app/command_line.h"
+#include "app/console_control.h"
+#include "app/exit_codes.h"
+#include "app/program_driver.h"
 #include "app/text_output.h"
+#include "board/board_driver.h"
 #include "jpeg/decoder_state.h"
 #include "platform/platform.h"
 
 namespace app {
+namespace {
 
-void reset_program_state() { std::memset(&jpeg::state, 0, sizeof jpeg::state); }
+void set_defaults() {
+    std::memset(&jpeg::state, 0, sizeof jpeg::state);
+    jpeg::state.output_mode = 0;
+    jpeg::state.key_wait = 1;
+    jpeg::state.info_level = 1;
+    jpeg::state.clear_mode = 1;
+    jpeg::state.max_frame_width = 1280;
+}
 
-void program_main(int, char**) {
-    print("JPEG Viewer for Chromaplane  Ver 1.04 , simulated PC-9801\n");
-    platform::exit_program(1);
+void print_banner() { print("JPEG Viewer for Chromaplane  Ver 1.04 , simulated PC-9801\n"); }
+
+}  // namespace
+
+void reset_program_state() {
+    std::memset(&jpeg::state, 0, sizeof jpeg::state);
+    reset_console_control();
+    board::reset_board_driver();
+}
+
+void program_main(int argc, char** argv) {
+    set_defaults();
+    print_banner();
+    if (argc < 2) {
+        print_usage();
+        platform::exit_program(EXIT_USAGE);
+    }
+    FileName name = parse_command_line(argc, argv);
+    resolve_file_name(name);
+    if (name.wildcard)
+        run_wildcard(name);
+    else
+        run_single_file(name);
+    apply_exit_mode();
+    platform::exit_program(EXIT_NORMAL);
 }
 
 }  // namespace app

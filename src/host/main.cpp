@@ -1,34 +1,74 @@
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "host/front_end_choice.h"
 #include "host/host_options.h"
 #include "host/run_program.h"
 
+namespace {
+
+machine::Machine* interrupted_machine = nullptr;
+
+// Ctrl-C only raises the flag; the machine acts on it at the program's next console call.
+void on_interrupt(int) { interrupted_machine->break_pending = true; }
+
+bool load_key_script(const std::string& file, machine::KeyScript& script, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the key script " + file;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return script.load(text.str(), error);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    constexpr int HOST_ERROR = 2;  // the program's own code for a bad command line
     host::HostCommandLine command_line = host::split_host_options({argv + 1, argv + argc});
     if (!command_line.error.empty()) {
         std::fprintf(stderr, "mirupix: %s\n", command_line.error.c_str());
-        return 2;
+        return HOST_ERROR;
     }
     if (command_line.settings.help) {
         std::fputs(host::host_options_help().c_str(), stdout);
         return 0;
     }
+
+    static machine::Machine machine;
     std::string error;
+    if (!command_line.settings.keys_file.empty() &&
+        !load_key_script(command_line.settings.keys_file, machine.key_script, error)) {
+        std::fprintf(stderr, "mirupix: %s\n", error.c_str());
+        return HOST_ERROR;
+    }
+    machine.console.keep_output = false;
+    machine.console.pass_through_to(STDOUT_FILENO);
+
+    interrupted_machine = &machine;
+    struct sigaction action = {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+
     std::unique_ptr<machine::FrontEnd> front_end =
         host::open_front_end(command_line.settings.display, command_line.settings.scale, error);
     if (!error.empty()) {
         std::fprintf(stderr, "mirupix: %s\n", error.c_str());
-        return 2;
+        return HOST_ERROR;
     }
-    machine::Machine machine;
     machine.front_end = front_end.get();
     int code = host::run_program(machine, command_line.program_arguments);
     machine.front_end = nullptr;
-    front_end.reset();  // the terminal is given back before anything more is written to it
-    std::fwrite(machine.console.output().data(), 1, machine.console.output().size(), stdout);
-    return code;
+    return code;  // the front end gives the terminal back as it goes
 }

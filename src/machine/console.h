@@ -1,18 +1,30 @@
-// Standard output of the program: the bytes it writes (Shift-JIS), kept for tests.
+// Standard output of the program: the bytes it writes (Shift-JIS), passed on to the host as
+// they come and kept for tests.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "platform/shift_jis.h"
+
 namespace machine {
 
 class Console {
 public:
-    void write(const char* bytes, size_t count) { output_.append(bytes, count); }
+    // From now on the bytes also go to this host file descriptor: unchanged when it is not a
+    // terminal, as UTF-8 when it is (a character split across two writes still converts).
+    void pass_through_to(int fd);
+    void write(const char* bytes, size_t count);
     const std::string& output() const { return output_; }
+
+    // Off for runs from the command line, so that a run over thousands of files keeps nothing.
+    bool keep_output = true;
 
 private:
     std::string output_;
+    int fd_ = -1;
+    bool terminal_ = false;
+    shift_jis::StreamDecoder decoder_;
 };
 
 }  // namespace machine

@@ -1,14 +1,104 @@
 #include "machine/dos_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "platform/shift_jis.h"
 
 namespace machine {
+namespace {
 
 // DOS handles 0 to 4 are the standard devices; files get 5 and up.
 constexpr int FIRST_FILE_HANDLE = 5;
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool has_drive(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+// Where the last component of a Shift-JIS path starts: after its last separator (a two-byte
+// character's second byte may be 5Ch and is none) or after the drive.
+size_t last_component(std::string_view sjis) {
+    size_t start = has_drive(sjis) ? 2 : 0;
+    for (size_t i = start; i < sjis.size(); ++i) {
+        if (shift_jis::is_lead_byte(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size())
+            ++i;
+        else if (is_separator(sjis[i]))
+            start = i + 1;
+    }
+    return start;
+}
+
+size_t character_length(std::string_view s, size_t at) {
+    return shift_jis::is_lead_byte(static_cast<unsigned char>(s[at])) && at + 1 < s.size() ? 2 : 1;
+}
+
+char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// "*" any run of characters, "?" one character (a two-byte one counts as one); letters match
+// in either case.
+bool matches(std::string_view pattern, std::string_view name) {
+    size_t p = 0;
+    size_t n = 0;
+    size_t star = std::string_view::npos;  // pattern position after the last "*"
+    size_t star_name = 0;                  // name position that "*" has swallowed up to
+    while (n < name.size()) {
+        size_t length = character_length(name, n);
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = ++p;
+            star_name = n;
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n += length;
+        } else if (p < pattern.size() && character_length(pattern, p) == length &&
+                   (length == 1 ? fold(pattern[p]) == fold(name[n]) : pattern.substr(p, 2) == name.substr(n, 2))) {
+            p += length;
+            n += length;
+        } else if (star != std::string_view::npos) {
+            p = star;
+            star_name += character_length(name, star_name);
+            n = star_name;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+// A DOS name has a dot between name and extension even when the extension is empty, so "*.*"
+// finds "README" as MS-DOS does.
+bool matches_dos_name(std::string_view pattern, const std::string& name) {
+    if (matches(pattern, name)) return true;
+    return name.find('.') == std::string::npos && matches(pattern, name + ".");
+}
+
+// A host name that the program may see: no dot-file, no control character, and a Shift-JIS
+// form that turns back into the same name (so that opening it finds it again).
+bool dos_name_of(const char* host_name, std::string& sjis) {
+    if (host_name[0] == '.') return false;
+    for (const char* c = host_name; *c != '\0'; ++c)
+        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) return false;
+    sjis = shift_jis::from_utf8(host_name);
+    return sjis.size() < sizeof platform::FindRecord::name && shift_jis::to_utf8(sjis) == host_name;
+}
+
+bool fill(platform::FindRecord& record, const std::vector<std::string>& found) {
+    if (record.position >= found.size()) return false;
+    const std::string& name = found[record.position];
+    std::memcpy(record.name, name.c_str(), name.size() + 1);
+    return true;
+}
+
+}  // namespace
 
 DosFiles::DosFiles() {
     for (int& fd : host_fds_) fd = -1;
@@ -21,8 +111,9 @@ DosFiles::~DosFiles() {
 
 std::string DosFiles::host_path(const char* sjis_path) const {
     std::string path = shift_jis::to_utf8(sjis_path);
-    for (char& c : path)
-        if (c == '\\') c = '/';
+    if (has_drive(path)) path.erase(0, 2);
+    // Converted first: in UTF-8 a 5Ch byte is always the backslash itself.
+    std::replace(path.begin(), path.end(), '\\', '/');
     if (!path.empty() && path[0] == '/') return path;
     return current_directory + "/" + path;
 }
@@ -33,6 +124,11 @@ int16_t DosFiles::open_read(const char* sjis_path) {
     if (slot == MAX_HANDLES) return -1;
     int fd = ::open(host_path(sjis_path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
     host_fds_[slot] = fd;
     return static_cast<int16_t>(slot + FIRST_FILE_HANDLE);
 }
@@ -57,9 +153,32 @@ void DosFiles::close(int16_t handle) {
     host_fds_[slot] = -1;
 }
 
-bool DosFiles::find_first(const char*, uint8_t, platform::FindRecord&) { return false; }
+bool DosFiles::find_first(const char* sjis_pattern, uint8_t, platform::FindRecord& record) {
+    found_.clear();
+    std::string_view pattern(sjis_pattern);
+    size_t split = last_component(pattern);
+    std::string directory = host_path(std::string(pattern.substr(0, split)).c_str());
+    std::string_view wildcard = pattern.substr(split);
 
-bool DosFiles::find_next(platform::FindRecord&) { return false; }
+    if (DIR* dir = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            std::string name;
+            if (!dos_name_of(entry->d_name, name) || !matches_dos_name(wildcard, name)) continue;
+            struct stat status;
+            std::string host = directory + "/" + entry->d_name;
+            if (::stat(host.c_str(), &status) == 0 && S_ISREG(status.st_mode)) found_.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(found_.begin(), found_.end());
+    record.position = 0;
+    return fill(record, found_);
+}
+
+bool DosFiles::find_next(platform::FindRecord& record) {
+    ++record.position;
+    return fill(record, found_);
+}
 
 int DosFiles::open_count() const {
     int count = 0;

@@ -1,9 +1,12 @@
 // MS-DOS files over the host's file system: one drive, whose current directory is a host
-// directory. Paths arrive as the program holds them, in Shift-JIS.
+// directory. Paths arrive as the program holds them, in Shift-JIS: "\" and "/" both separate
+// directories, "X:\..." starts at the host's root and "X:name" is relative to the current
+// directory, like a name without a drive.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -16,9 +19,14 @@ public:
     DosFiles(const DosFiles&) = delete;
     DosFiles& operator=(const DosFiles&) = delete;
 
+    // -1 when the path names nothing, or something other than a file.
     int16_t open_read(const char* sjis_path);
     int16_t read(int16_t handle, uint8_t* buffer, uint16_t count);
     void close(int16_t handle);
+    // Wildcards "*" and "?" in the last component, matched without regard to case. Only
+    // ordinary files are found, whatever the attributes (the program asks for 0 only): no
+    // directories, no hidden dot-files, and no name a DOS name could not be (a control
+    // character, a character with no Shift-JIS form). Names come in sorted order.
     bool find_first(const char* sjis_pattern, uint8_t attributes, platform::FindRecord& record);
     bool find_next(platform::FindRecord& record);
 
@@ -33,6 +41,7 @@ public:
 private:
     static constexpr int MAX_HANDLES = 16;
     int host_fds_[MAX_HANDLES];
+    std::vector<std::string> found_;  // Shift-JIS names of the last search
 };
 
 }  // namespace machine

@@ -23,4 +23,28 @@ void Machine::notice_break() {
     throw ProgramExit{SIGINT_NUMBER};
 }
 
+bool Machine::console_input_ready() {
+    if (front_end != nullptr) front_end->poll(*this);
+    notice_break();
+    key_script.count_status_check(keyboard);
+    return keyboard.console_key_waiting();
+}
+
+uint8_t Machine::console_read_char() {
+    if (front_end != nullptr) front_end->poll(*this);
+    notice_break();
+    while (!keyboard.console_key_waiting()) {
+        if (key_script.active()) {
+            key_script.press_next(keyboard);
+        } else if (front_end != nullptr) {
+            front_end->wait_for_key(*this);
+            notice_break();
+        } else {
+            constexpr uint8_t ESC = 0x1B;
+            keyboard.key_down(HostKey::character, ESC);
+        }
+    }
+    return keyboard.console_read_char();
+}
+
 }  // namespace machine

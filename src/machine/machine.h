@@ -3,6 +3,7 @@
 // looks at what the program left: standard output, exit code, frame memory, key assignments...
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "machine/bios_display.h"
@@ -11,6 +12,7 @@
 #include "machine/dos_files.h"
 #include "machine/ems_driver.h"
 #include "machine/far_heap.h"
+#include "machine/key_script.h"
 #include "machine/keyboard.h"
 #include "machine/port_bus.h"
 #include "platform/platform.h"
@@ -38,18 +40,26 @@ public:
     BoardDevice board;
     EmsDriver ems;
     Keyboard keyboard;
+    KeyScript key_script;
     Console console;
     DosFiles files;
     FarHeap heap;
     BiosDisplay display;
     FrontEnd* front_end = nullptr;
 
-    // The break key: set by a front end or the key script, acted on at console calls.
-    bool break_pending = false;
+    // The break key: set by a front end or the host's Ctrl-C (from a signal handler, hence
+    // atomic), acted on at console calls.
+    std::atomic<bool> break_pending = false;
     platform::BreakHandler break_handler = nullptr;
 
     // Called at the console calls: runs the break handler, or ends the run, when a break is due.
     void notice_break();
+
+    // The console calls of MS-DOS: standard-input status, and character input without echo.
+    // A read that finds nothing waiting takes the next key of the key script, else waits for
+    // the front end, else (nobody to press a key) finds ESC.
+    bool console_input_ready();
+    uint8_t console_read_char();
 };
 
 // The machine the program is running on; set by run_program for the time of one run.

@@ -23,19 +23,9 @@ bool dos_find_next(FindRecord& record) { return current().files.find_next(record
 
 void console_write(const char* bytes, size_t count) { current().console.write(bytes, count); }
 
-bool console_input_ready() {
-    auto& m = current();
-    if (m.front_end != nullptr) m.front_end->poll(m);
-    m.notice_break();
-    return m.keyboard.console_key_waiting();
-}
+bool console_input_ready() { return current().console_input_ready(); }
 
-uint8_t console_read_char() {
-    auto& m = current();
-    if (m.front_end != nullptr) m.front_end->poll(m);
-    m.notice_break();
-    return m.keyboard.console_read_char();
-}
+uint8_t console_read_char() { return current().console_read_char(); }
 
 void install_break_handler(BreakHandler handler) { current().break_handler = handler; }
 
