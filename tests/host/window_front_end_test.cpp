@@ -82,3 +82,94 @@ TEST_F(WindowFrontEndTest, ShowsTheComposedScreenOfTheMachine) {
 }
 
 }  // namespace
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "support/libjpeg_codec.h"
+#include "support/test_machine.h"
+
+namespace {
+
+void push_key(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod = 0) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(WindowFrontEndTest, KeysOfTheWindowReachTheKeyboard) {
+    auto window = open(1);
+    ASSERT_NE(window, nullptr);
+    machine::Machine machine;
+    struct Case {
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        uint16_t mod;
+        std::vector<uint8_t> codes;  // what the key sends at power-on
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_UP, SDLK_UP, 0, {0x0B}},
+        {SDL_SCANCODE_DOWN, SDLK_DOWN, 0, {0x0A}},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, 0, {0x08}},
+        {SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0, {0x0C}},
+        {SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, 0, {0x12}},
+        {SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, 0, {0x03}},
+        {SDL_SCANCODE_HOME, SDLK_HOME, 0, {0x1A}},
+        {SDL_SCANCODE_INSERT, SDLK_INSERT, 0, {0x10}},
+        {SDL_SCANCODE_DELETE, SDLK_DELETE, 0, {0x7F}},
+        {SDL_SCANCODE_SPACE, SDLK_SPACE, 0, {' '}},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, {0x0D}},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, {0x0D}},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, {0x1B}},
+        {SDL_SCANCODE_8, SDLK_8, 0, {'8'}},
+        {SDL_SCANCODE_KP_4, SDLK_KP_4, 0, {'4'}},
+        {SDL_SCANCODE_KP_0, SDLK_KP_0, 0, {'0'}},
+        {SDL_SCANCODE_Q, SDLK_q, 0, {'q'}},
+        {SDL_SCANCODE_Q, SDLK_q, KMOD_LSHIFT, {'Q'}},
+        {SDL_SCANCODE_F1, SDLK_F1, 0, {}},
+        {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
+        push_key(c.scancode, c.sym, c.mod);
+        window->poll(machine);
+        std::vector<uint8_t> codes;
+        while (machine.keyboard.console_key_waiting()) codes.push_back(machine.keyboard.console_read_char());
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
+TEST_F(WindowFrontEndTest, ClosingTheWindowIsTheBreakKey) {
+    auto window = open(1);
+    ASSERT_NE(window, nullptr);
+    machine::Machine machine;
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    window->wait_for_key(machine);
+    EXPECT_TRUE(machine.break_pending);
+}
+
+TEST_F(WindowFrontEndTest, AWholeRunInTheWindowWithAKeyScript) {
+    test_support::TestMachine drive;
+    test_support::EncodeOptions options;
+    options.width = 320;
+    options.height = 240;
+    drive.add_file("PIC.JPG", test_support::encode_jpeg(options, test_support::test_pattern(320, 240, 3)));
+    drive.add_file("keys.txt", "rollup home up:3 space");
+    std::string command = "cd '" + drive.directory + "' && '" + MIRUPIX_BINARY +
+                          "' --display=window --scale=1 --keys=keys.txt -i2 PIC.JPG > out.txt 2> err.txt";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << test_support::read_file(drive.directory + "/err.txt");
+    EXPECT_NE(test_support::read_file(drive.directory + "/out.txt").find("PIC.JPG"), std::string::npos);
+    EXPECT_EQ(test_support::read_file(drive.directory + "/err.txt"), "");
+}
+
+}  // namespace
