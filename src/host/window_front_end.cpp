@@ -56,6 +56,15 @@ bool holds_screen(const SDL_Surface* surface, int scale) {
     return surface != nullptr && surface->w >= SCREEN_WIDTH * scale && surface->h >= SCREEN_HEIGHT * scale;
 }
 
+// One row of the screen widened `scale` times. The common 32-bit surface gets a copy of fixed
+// size, which the compiler turns into one move per pixel.
+template <int FIXED_BYTES>
+void replicate_pixels(const uint8_t* source, uint8_t* out, int scale, int bytes_per_pixel = FIXED_BYTES) {
+    const auto size = static_cast<size_t>(FIXED_BYTES != 0 ? FIXED_BYTES : bytes_per_pixel);
+    for (int x = 0; x < SCREEN_WIDTH; ++x, source += size)
+        for (int copy = 0; copy < scale; ++copy, out += size) std::memcpy(out, source, size);
+}
+
 int fitting_scale() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -65,6 +74,9 @@ int fitting_scale() {
 }  // namespace
 
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int scale, std::string& error) {
+    // The window surface is presented by the video driver itself (X11 shared memory), not
+    // through a software OpenGL renderer, which costs several milliseconds a frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -167,11 +179,10 @@ void WindowFrontEnd::show(const uint8_t* screen) {
         const uint8_t* source = converted_.data() + static_cast<size_t>(y) * row_bytes;
         if (scale_ == 1) {
             std::memcpy(first, source, static_cast<size_t>(row_bytes));
+        } else if (bytes_per_pixel == 4) {
+            replicate_pixels<4>(source, first, scale_);
         } else {
-            uint8_t* out = first;
-            for (int x = 0; x < SCREEN_WIDTH; ++x, source += bytes_per_pixel)
-                for (int copy = 0; copy < scale_; ++copy, out += bytes_per_pixel)
-                    std::memcpy(out, source, static_cast<size_t>(bytes_per_pixel));
+            replicate_pixels<0>(source, first, scale_, bytes_per_pixel);
         }
         for (int copy = 1; copy < scale_; ++copy)
             std::memcpy(first + static_cast<size_t>(copy) * surface->pitch, first,
