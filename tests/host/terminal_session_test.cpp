@@ -19,11 +19,14 @@ namespace fs = std::filesystem;
 
 bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
-// One tmux server of our own, with one pane of 100 x 30 running a shell script.
+// One tmux server of our own (a fresh one for each pane: a server being killed may still answer),
+// with one pane of 100 x 30 running a shell script.
 class TmuxPane {
+    static inline int panes = 0;
+
 public:
     explicit TmuxPane(const std::string& directory)
-        : directory_(directory), socket_("mirupix-test-" + std::to_string(getpid())) {}
+        : directory_(directory), socket_("mirupix-test-" + std::to_string(getpid()) + "-" + std::to_string(++panes)) {}
     ~TmuxPane() { tmux("kill-server"); }
 
     // Runs the program in the pane with these arguments: the modes of the terminal before and
