@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace host {
 namespace {
@@ -79,6 +80,14 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int scale, std::string& err
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
+        return nullptr;
+    }
+    // Without a display server SDL falls back on drivers that draw nowhere; a window there
+    // would wait for keys nobody can press.
+    std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (driver == "offscreen" || driver == "dummy") {
+        error = "no display server answers";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     if (scale <= 0) scale = fitting_scale();

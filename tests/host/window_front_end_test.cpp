@@ -60,6 +60,18 @@ TEST_F(WindowFrontEndTest, ShowsTheScreenScaledByWholePixels) {
     }
 }
 
+TEST(WindowFrontEnd, WithoutADisplayServerThereIsNoWindow) {
+    std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+    std::string wayland = std::getenv("WAYLAND_DISPLAY") != nullptr ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    EXPECT_EQ(host::WindowFrontEnd::open(1, error), nullptr);
+    EXPECT_NE(error, "");
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+}
+
 TEST_F(WindowFrontEndTest, TakesTheLargestScaleThatFitsTheDesktop) {
     // The test server's screen is 1920 x 1000: three times across, but only two times down.
     auto window = open(0);
@@ -170,6 +182,40 @@ TEST_F(WindowFrontEndTest, AWholeRunInTheWindowWithAKeyScript) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << test_support::read_file(drive.directory + "/err.txt");
     EXPECT_NE(test_support::read_file(drive.directory + "/out.txt").find("PIC.JPG"), std::string::npos);
     EXPECT_EQ(test_support::read_file(drive.directory + "/err.txt"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowFrontEndTest, AfterAWholeRunTheWindowShowsTheComposedScreenScaled) {
+    test_support::TestMachine drive;
+    test_support::EncodeOptions options;
+    options.width = 1280;
+    options.height = 960;
+    drive.add_file("PIC.JPG", test_support::encode_jpeg(options, test_support::test_pattern(1280, 960, 3)));
+    std::string error;
+    ASSERT_TRUE(drive.machine.key_script.load("esc", error)) << error;  // ESC leaves the picture up
+    auto window = open(2);
+    ASSERT_NE(window, nullptr);
+    drive.machine.front_end = window.get();
+    EXPECT_EQ(drive.run({"PIC.JPG"}), 0);
+    // The next poll after the redraw interval shows the screen the run left.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    window->poll(drive.machine);
+    drive.machine.front_end = nullptr;
+    std::vector<uint8_t> composed(W * H * 3);
+    drive.machine.board.compose_screen(composed.data());
+    std::vector<uint8_t> shown = window->read_back();
+    EXPECT_TRUE(shown == scaled(composed, 2));
+    if (const char* path = std::getenv("MIRUPIX_WINDOW_SCREENSHOT")) {
+        // For the README: what the window shows, written where the caller asks.
+        std::FILE* out = std::fopen(path, "wb");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out, "P6\n%d %d\n255\n", W * 2, H * 2);
+        std::fwrite(shown.data(), 1, shown.size(), out);
+        std::fclose(out);
+    }
 }
 
 }  // namespace
