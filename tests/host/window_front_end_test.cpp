@@ -98,6 +98,7 @@ TEST_F(WindowFrontEndTest, ShowsTheComposedScreenOfTheMachine) {
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
 
 #include "support/libjpeg_codec.h"
@@ -190,16 +191,17 @@ namespace {
 
 TEST_F(WindowFrontEndTest, AfterAWholeRunTheWindowShowsTheComposedScreenScaled) {
     test_support::TestMachine drive;
-    test_support::EncodeOptions options;
-    options.width = 1280;
-    options.height = 960;
-    drive.add_file("PIC.JPG", test_support::encode_jpeg(options, test_support::test_pattern(1280, 960, 3)));
+    // The quick start's test chart, made at build time.
+    std::string chart = test_support::read_file(
+        (std::filesystem::path(MIRUPIX_BINARY).parent_path() / "samples" / "chart.jpg").string());
+    ASSERT_FALSE(chart.empty());
+    drive.add_file("PIC.JPG", chart);
     std::string error;
     ASSERT_TRUE(drive.machine.key_script.load("esc", error)) << error;  // ESC leaves the picture up
     auto window = open(2);
     ASSERT_NE(window, nullptr);
     drive.machine.front_end = window.get();
-    EXPECT_EQ(drive.run({"PIC.JPG"}), 0);
+    EXPECT_EQ(drive.run({"-m6", "PIC.JPG"}), 0);  // fitted to 640 x 400: the whole chart
     // The next poll after the redraw interval shows the screen the run left.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     window->poll(drive.machine);
