@@ -142,8 +142,13 @@ TEST_F(TerminalSessionTest, ThePictureShowsInColourCellsAndTheListingAfterIt) {
     // The Viewer waits for a key with the picture up: colour cells on the alternate screen.
     ASSERT_TRUE(pane->wait_until([&] { return pane->capture().find("\x1b[38;2;") != std::string::npos; }));
     EXPECT_EQ(pane->capture().find(TITLE), std::string::npos) << "the listing is not on the picture's screen";
-    pane->keys("Escape");
-    ASSERT_TRUE(pane->wait_until([&] { return pane->finished(); }));
+    // Colour cells show from line 192 on, while the rest is still being drawn, and the Viewer
+    // drops the keys that came before it started: ESC is pressed until the run ends.
+    ASSERT_TRUE(pane->wait_until([&] {
+        if (pane->finished()) return true;
+        pane->keys("Escape");
+        return false;
+    }));
     EXPECT_EQ(pane->file("code.txt"), "0\n");
     EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
     std::string after = pane->capture();
