@@ -9,6 +9,7 @@
 #include "jpeg/decoder_state.h"
 #include "output/picture_runs.h"
 #include "support/decode_file_run.h"
+#include "support/marker_builder.h"
 
 namespace {
 
@@ -136,6 +137,61 @@ TEST(ScanDriver, TheTextScreenGoesOffAtTheBandOfRow192) {
             EXPECT_EQ(t.machine.display.text_on, height <= 192) << height << " rows, " << sampling.name;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+using test_support::FrameComponent;
+using test_support::MarkerBuilder;
+using test_support::ScanEntry;
+
+// A frame of these components and a scan of these entries; all tables 0, a few data bytes.
+std::string layout(std::initializer_list<FrameComponent> frame, std::initializer_list<ScanEntry> scan) {
+    MarkerBuilder b;
+    b.soi().dqt(0).dht(0, 0).dht(1, 0).sof(0xC0, 16, 16, frame).sos(scan).raw(std::string(64, '\0')).eoi();
+    return b.bytes();
+}
+
+TEST(ScanDriver, RefusesLayoutsItCannotDraw) {
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* message;
+    } cases[] = {
+        {"two components", layout({{1, 1, 1, 0}, {2, 1, 1, 0}}, {{1, 0, 0}, {2, 0, 0}}), "色空間が未知なので表示できません。\n"},
+        {"four components", layout({{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}}, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}),
+         "色空間が未知なので表示できません。\n"},
+        {"one of three", layout({{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}}, {{1, 0, 0}}),
+         "Non-interleave はサポートしていません。\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = test_support::decode_file_run(c.file);
+        EXPECT_EQ(result.exit_code, 4);
+        EXPECT_TRUE(result.output.ends_with(c.message)) << result.output;
+    }
+}
+
+TEST(ScanDriver, AnOutputModeOutsideTheSetIsRefusedAfterTheSetUp) {
+    test_support::TestMachine t;
+    const auto result = test_support::decode_file_run(t, encode(SAMPLINGS[0], 16, 16), 1, false,
+                                                      [] { jpeg::state.output_mode = 4; });
+    EXPECT_EQ(result.exit_code, 4);
+    EXPECT_TRUE(result.output.ends_with("その機能は未サポートです。\n")) << result.output;
+    EXPECT_TRUE(t.machine.board.firmware_running());
+}
+
+TEST_F(DisplayRuns, BandMemoryShortEndsTheRunWithCode4) {
+    t->add_file("PIC.jpg", encode(SAMPLINGS[2], 2000, 16));
+    t->machine.heap.limit_bytes = 15 * 2000 * 3;  // 15 of the 16 rows
+    const auto keys_before = roll_up_assignment(t->machine);
+    EXPECT_EQ(t->run({"PIC"}), 4);
+    EXPECT_TRUE(t->output().ends_with("メモリーが足りません。\n")) << t->output();
+    EXPECT_TRUE(t->machine.display.text_on);
+    EXPECT_EQ(roll_up_assignment(t->machine), keys_before);
+    EXPECT_FALSE(t->machine.board.firmware_running()) << "before the set-up";
 }
 
 }  // namespace
