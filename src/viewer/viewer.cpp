@@ -234,8 +234,12 @@ void change_zoom(View& v, int to) {
     } else if (zooming_in) {
         v.y = std::min<int16_t>(static_cast<int16_t>(v.y + dy), static_cast<int16_t>(v.B + SCREEN_LINES - next.height_cap));
     } else {
+        // The larger view must still lie in the frame's window, as no line is swapped here: a
+        // view scrolled to the window's last line at x4 or x8 would otherwise take in lines
+        // that are in the store, and show the frame lines of other picture lines there. The
+        // window's end is never past the picture's (B + frame_height <= display_height).
         v.y = std::max<int16_t>(static_cast<int16_t>(v.y + dy), v.B);
-        v.y = std::min<int16_t>(v.y, static_cast<int16_t>(state.display_height - v.H));
+        v.y = std::min<int16_t>(v.y, static_cast<int16_t>(v.B + state.frame_height - v.H));
     }
 
     board::set_zoom(next.factor, next.factor);

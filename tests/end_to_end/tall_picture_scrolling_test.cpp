@@ -1,0 +1,201 @@
+// A tall photo drawn with the default options (Viewer on, lines above the frame kept in EMS),
+// then scrolled from its bottom to its top and back and zoomed on the way, by a key script. At
+// every stop the monitor shows exactly the picture lines of the view, and every slot of the
+// line store holds the one line of its pair that the frame does not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "end_to_end/scripted_person.h"
+#include "jpeg/decoder_state.h"
+#include "machine/ems_driver.h"
+#include "support/core_image_decoder.h"
+#include "support/libjpeg_codec.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using jpeg::state;
+
+// Where the Viewer should be once the keys have been pressed: the zoom factor (negative for
+// a reduction), the frame column at the screen's left edge and the picture line at its top
+// (the origin line the board was sent).
+struct Stop {
+    const char* keys;
+    int factor;
+    int x;
+    int top;
+};
+
+struct Photo {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* line(int y) const { return &rgb[static_cast<size_t>(y) * width * 3]; }
+};
+
+class TallPicture : public ::testing::Test {
+protected:
+    // Encodes a width x height photo, decodes it with the program's own core (what mode 0
+    // draws), and runs the program on it with the default options while a person presses
+    // the keys of the stops after the first, then space.
+    void scroll(int width, int height, const std::vector<Stop>& stops) {
+        test_support::EncodeOptions options;
+        options.width = width;
+        options.height = height;
+        const std::string jpeg = test_support::encode_jpeg(options, test_support::test_pattern(width, height, 3, 7));
+        const test_support::CoreDecoded decoded = test_support::decode_with_core(jpeg);
+        ASSERT_FALSE(decoded.exit_code.has_value()) << decoded.output;
+        photo = {decoded.width, decoded.height, decoded.rgb};
+
+        std::string script;
+        for (size_t n = 1; n < stops.size(); ++n) script += std::string(stops[n].keys) + " ";
+        script += "space";
+        test_support::ScriptedPerson person(script, [&](int n) {
+            ASSERT_LT(static_cast<size_t>(n), stops.size());
+            SCOPED_TRACE(testing::Message() << "stop " << n << " after \"" << stops[static_cast<size_t>(n)].keys << "\"");
+            expect_screen_shows(stops[static_cast<size_t>(n)]);
+            expect_frame_and_store_in_pairs();
+        });
+        t.add_file("PIC.jpg", jpeg);
+        t.machine.front_end = &person;
+        EXPECT_EQ(t.run({"PIC"}), 0) << t.output();
+        t.machine.front_end = nullptr;
+        EXPECT_EQ(person.stops(), static_cast<int>(stops.size()));
+        EXPECT_EQ(t.machine.ems.allocated_pages(), 0);
+        EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
+    }
+
+    // The monitor: inside the display rectangle every pixel is the photo's pixel under it at
+    // the stop's zoom, outside it black.
+    void expect_screen_shows(const Stop& stop) {
+        const auto& board = t.machine.board.display();
+        int columns = 640, rows = 400;
+        if (stop.factor < 0) {
+            const int r = -stop.factor;
+            columns = std::min({photo.width, 640 * r, static_cast<int>(board.frame_width)}) / r;
+            rows = std::min({photo.height, 400 * r, static_cast<int>(board.frame_lines)}) / r;
+        }
+        auto photo_offset = [&](int screen) { return stop.factor > 0 ? screen / stop.factor : screen * -stop.factor; };
+        std::vector<uint8_t> want(640 * 400 * 3, 0);
+        for (int sy = 0; sy < rows; ++sy)
+            for (int sx = 0; sx < columns; ++sx)
+                std::memcpy(&want[(static_cast<size_t>(sy) * 640 + sx) * 3],
+                            photo.line(stop.top + photo_offset(sy)) + 3 * (stop.x + photo_offset(sx)), 3);
+        std::vector<uint8_t> shown(640 * 400 * 3);
+        t.machine.board.compose_screen(shown.data());
+        for (int sy = 0; sy < 400; ++sy)
+            ASSERT_EQ(std::memcmp(&shown[sy * 640 * 3], &want[sy * 640 * 3], 640 * 3), 0)
+                << "screen row " << sy << "; the board's origin is " << board.origin_x << ", " << board.origin_y;
+    }
+
+    // Slot k of the line store, seen through physical pages 2 and 3, which the program leaves
+    // alone (it maps 0 and 1).
+    const uint8_t* slot(int k) {
+        const uint32_t rb = 3u * static_cast<uint32_t>(state.display_width);
+        const uint32_t pages = static_cast<uint32_t>(state.ems_pages);
+        const uint32_t at = static_cast<uint32_t>(k) * rb % (pages * machine::EmsDriver::PAGE_SIZE);
+        const uint32_t page = at / machine::EmsDriver::PAGE_SIZE;
+        for (uint8_t physical : {2, 3}) {
+            platform::EmsRegisters r;
+            r.ah = 0x44;
+            r.al = physical;
+            r.bx = static_cast<uint16_t>((page + physical - 2) % pages);
+            r.dx = static_cast<uint16_t>(state.ems_handle);
+            t.machine.ems.interrupt(r);
+            EXPECT_EQ(r.ah, 0);
+        }
+        return t.machine.ems.far_pointer(static_cast<uint16_t>(state.ems_frame_segment),
+                                         static_cast<uint16_t>(2 * machine::EmsDriver::PAGE_SIZE + at % machine::EmsDriver::PAGE_SIZE));
+    }
+
+    // Every line of the photo is kept once: lines B to B + frame_height - 1 in the frame
+    // (line L at frame line L modulo frame_height), every other line L in slot L above the
+    // frame's window and in slot L - frame_height below it. So for every slot k one of lines
+    // k and k + frame_height is in the frame and the other in slot k, or, far from the window,
+    // the slot holds line k or k + frame_height, whichever lies on the window's side.
+    void expect_frame_and_store_in_pairs() {
+        ASSERT_NE(state.ems_handle, 0);
+        ASSERT_EQ(state.ems_lines, photo.height) << "the store holds the whole photo";
+        const auto& board = t.machine.board;
+        const int frame_height = state.frame_height;
+        const size_t rb = 3 * static_cast<size_t>(photo.width);
+        auto frame_line = [&](int f) {
+            return board.frame_pixels() + static_cast<size_t>(f) * board.display().frame_width * 3;
+        };
+        int B = photo.height;
+        for (int f = 0; f < frame_height; ++f) {
+            int held = f;
+            while (held < photo.height && std::memcmp(frame_line(f), photo.line(held), rb) != 0) held += frame_height;
+            ASSERT_LT(held, photo.height) << "frame line " << f << " holds no line of the photo";
+            B = std::min(B, held);
+        }
+        for (int f = 0; f < frame_height; ++f) {
+            const int line = B + (f - B % frame_height + frame_height) % frame_height;
+            ASSERT_EQ(std::memcmp(frame_line(f), photo.line(line), rb), 0)
+                << "the frame does not hold lines " << B << " to " << B + frame_height - 1 << " alone: frame line " << f;
+        }
+        for (int k = 0; k + frame_height < photo.height; ++k) {
+            const int line = k < B ? k : k + frame_height;
+            ASSERT_EQ(std::memcmp(slot(k), photo.line(line), rb), 0)
+                << "slot " << k << " does not hold line " << line << "; the frame holds lines from " << B;
+        }
+    }
+
+    test_support::TestMachine t;
+    Photo photo;
+};
+
+// A 640-wide frame holds 808 lines: the view starts 408 lines below the frame's first.
+TEST_F(TallPicture, Scrolling640x2000InA640x808Frame) {
+    scroll(640, 2000, {
+        {"", 1, 0, 1600},
+        {"up:400", 1, 0, 1200},   // still inside the frame: no line swapped
+        {"up:400", 1, 0, 800},    // the frame's window follows from line 1191 up
+        {"8", 1, 0, 0},           // to the top
+        {"up:2", 1, 0, 0},        // the edge
+        {"rollup", 2, 160, 100},
+        {"rollup", 4, 240, 150},
+        {"down:700", 4, 240, 850},  // the frame now holds lines 142 to 949
+        {"rolldown", 2, 160, 750},  // y - 50 = 800 would show lines 950 to 999, which the frame lacks
+        {"rolldown", 1, 0, 142},
+        {"rolldown", -2, 0, 142},
+        {"down:3", -2, 0, 146},   // y 145, the origin rounded up to an even line
+        {"rolldown", -4, 0, 144},  // y 142, rounded up to a multiple of 4
+        {"up:50", -4, 0, 92},
+        {"2", -4, 0, 1192},       // to the bottom, 808 lines on view
+        {"rollup", -2, 0, 1192},
+        {"rollup", 1, 0, 1192},
+        {"2", 1, 0, 1600},
+        {"home", 1, 0, 1192},
+    });
+}
+
+// A 1280-wide frame holds 400 lines, one screen: every step up or down swaps a line.
+TEST_F(TallPicture, Scrolling1280x1500InA1280x400Frame) {
+    scroll(1280, 1500, {
+        {"", 1, 0, 1100},
+        {"6", 1, 640, 1100},      // to the right edge
+        {"up:600", 1, 640, 500},
+        {"8", 1, 640, 0},
+        {"rolldown", -2, 0, 0},
+        {"rolldown", -4, 0, 0},
+        {"down:333", -4, 0, 336},
+        {"rollup", -2, 0, 334},
+        {"rollup", 1, 320, 333},
+        {"rollup", 2, 480, 433},
+        {"rollup", 4, 560, 483},
+        {"rollup", 8, 600, 508},
+        {"down:300", 8, 600, 808},  // the frame now holds lines 458 to 857
+        {"rolldown", 4, 560, 758},  // y - 25 = 783 would show lines 858 to 882
+        {"rolldown", 2, 480, 658},
+        {"2", 2, 480, 1300},
+        {"rolldown", 1, 320, 1100},
+        {"4", 1, 0, 1100},
+    });
+}
+
+}  // namespace
