@@ -1,7 +1,7 @@
 // A tall photo drawn with the default options (Viewer on, lines above the frame kept in EMS),
 // then scrolled from its bottom to its top and back and zoomed on the way, by a key script. At
-// every stop the monitor shows exactly the picture lines of the view, and every slot of the
-// line store holds the one line of its pair that the frame does not.
+// every stop the monitor shows exactly the picture lines of the view, and every line of the
+// photo is kept once, in the frame's window or in the line store.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "end_to_end/screen_view.h"
 #include "end_to_end/scripted_person.h"
 #include "jpeg/decoder_state.h"
 #include "machine/ems_driver.h"
@@ -20,22 +21,8 @@ namespace {
 
 using jpeg::state;
 
-// Where the Viewer should be once the keys have been pressed: the zoom factor (negative for
-// a reduction), the frame column at the screen's left edge and the picture line at its top
-// (the origin line the board was sent).
-struct Stop {
-    const char* keys;
-    int factor;
-    int x;
-    int top;
-};
-
-struct Photo {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* line(int y) const { return &rgb[static_cast<size_t>(y) * width * 3]; }
-};
+using test_support::Photo;
+using test_support::Stop;
 
 class TallPicture : public ::testing::Test {
 protected:
@@ -51,13 +38,10 @@ protected:
         ASSERT_FALSE(decoded.exit_code.has_value()) << decoded.output;
         photo = {decoded.width, decoded.height, decoded.rgb};
 
-        std::string script;
-        for (size_t n = 1; n < stops.size(); ++n) script += std::string(stops[n].keys) + " ";
-        script += "space";
-        test_support::ScriptedPerson person(script, [&](int n) {
+        test_support::ScriptedPerson person(test_support::script_of(stops), [&](int n) {
             ASSERT_LT(static_cast<size_t>(n), stops.size());
             SCOPED_TRACE(testing::Message() << "stop " << n << " after \"" << stops[static_cast<size_t>(n)].keys << "\"");
-            expect_screen_shows(stops[static_cast<size_t>(n)]);
+            test_support::expect_screen_shows(t.machine.board, photo, stops[static_cast<size_t>(n)]);
             expect_frame_and_store_in_pairs();
         });
         t.add_file("PIC.jpg", jpeg);
@@ -67,29 +51,6 @@ protected:
         EXPECT_EQ(person.stops(), static_cast<int>(stops.size()));
         EXPECT_EQ(t.machine.ems.allocated_pages(), 0);
         EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
-    }
-
-    // The monitor: inside the display rectangle every pixel is the photo's pixel under it at
-    // the stop's zoom, outside it black.
-    void expect_screen_shows(const Stop& stop) {
-        const auto& board = t.machine.board.display();
-        int columns = 640, rows = 400;
-        if (stop.factor < 0) {
-            const int r = -stop.factor;
-            columns = std::min({photo.width, 640 * r, static_cast<int>(board.frame_width)}) / r;
-            rows = std::min({photo.height, 400 * r, static_cast<int>(board.frame_lines)}) / r;
-        }
-        auto photo_offset = [&](int screen) { return stop.factor > 0 ? screen / stop.factor : screen * -stop.factor; };
-        std::vector<uint8_t> want(640 * 400 * 3, 0);
-        for (int sy = 0; sy < rows; ++sy)
-            for (int sx = 0; sx < columns; ++sx)
-                std::memcpy(&want[(static_cast<size_t>(sy) * 640 + sx) * 3],
-                            photo.line(stop.top + photo_offset(sy)) + 3 * (stop.x + photo_offset(sx)), 3);
-        std::vector<uint8_t> shown(640 * 400 * 3);
-        t.machine.board.compose_screen(shown.data());
-        for (int sy = 0; sy < 400; ++sy)
-            ASSERT_EQ(std::memcmp(&shown[sy * 640 * 3], &want[sy * 640 * 3], 640 * 3), 0)
-                << "screen row " << sy << "; the board's origin is " << board.origin_x << ", " << board.origin_y;
     }
 
     // Slot k of the line store, seen through physical pages 2 and 3, which the program leaves
