@@ -28,8 +28,9 @@ class TallPicture : public ::testing::Test {
 protected:
     // Encodes a width x height photo, decodes it with the program's own core (what mode 0
     // draws), and runs the program on it with the default options while a person presses
-    // the keys of the stops after the first, then space.
-    void scroll(int width, int height, const std::vector<Stop>& stops) {
+    // the keys of the stops after the first, then space. The machine has `ems_pages` of
+    // expanded memory, or no EMS driver at all for 0.
+    void scroll(int width, int height, uint16_t ems_pages, const std::vector<Stop>& stops) {
         test_support::EncodeOptions options;
         options.width = width;
         options.height = height;
@@ -42,9 +43,14 @@ protected:
             ASSERT_LT(static_cast<size_t>(n), stops.size());
             SCOPED_TRACE(testing::Message() << "stop " << n << " after \"" << stops[static_cast<size_t>(n)].keys << "\"");
             test_support::expect_screen_shows(t.machine.board, photo, stops[static_cast<size_t>(n)]);
-            expect_frame_and_store_in_pairs();
+            if (ems_pages == 0)
+                expect_frame_holds_the_last_lines();
+            else
+                expect_frame_and_store_in_pairs();
         });
         t.add_file("PIC.jpg", jpeg);
+        t.machine.ems.settings.installed = ems_pages != 0;
+        t.machine.ems.settings.pages = ems_pages;
         t.machine.front_end = &person;
         EXPECT_EQ(t.run({"PIC"}), 0) << t.output();
         t.machine.front_end = nullptr;
@@ -73,14 +79,15 @@ protected:
                                          static_cast<uint16_t>(2 * machine::EmsDriver::PAGE_SIZE + at % machine::EmsDriver::PAGE_SIZE));
     }
 
-    // Every line of the photo is kept once: lines B to B + frame_height - 1 in the frame
-    // (line L at frame line L modulo frame_height), every other line L in slot L above the
-    // frame's window and in slot L - frame_height below it. So for every slot k one of lines
-    // k and k + frame_height is in the frame and the other in slot k, or, far from the window,
-    // the slot holds line k or k + frame_height, whichever lies on the window's side.
+    // Every line of the photo that can be shown is kept once: lines B to B + frame_height - 1
+    // in the frame (line L at frame line L modulo frame_height), every other line L in slot L
+    // above the frame's window and in slot L - frame_height below it. So for every slot k one
+    // of lines k and k + frame_height is in the frame and the other in slot k, or, far from
+    // the window, the slot holds line k or k + frame_height, whichever lies on the window's
+    // side. A short store holds the slots of the last ems_lines lines only.
     void expect_frame_and_store_in_pairs() {
         ASSERT_NE(state.ems_handle, 0);
-        ASSERT_EQ(state.ems_lines, photo.height) << "the store holds the whole photo";
+        const int first_line = photo.height - state.ems_lines;
         const auto& board = t.machine.board;
         const int frame_height = state.frame_height;
         const size_t rb = 3 * static_cast<size_t>(photo.width);
@@ -89,7 +96,7 @@ protected:
         };
         int B = photo.height;
         for (int f = 0; f < frame_height; ++f) {
-            int held = f;
+            int held = first_line + (f - first_line % frame_height + frame_height) % frame_height;
             while (held < photo.height && std::memcmp(frame_line(f), photo.line(held), rb) != 0) held += frame_height;
             ASSERT_LT(held, photo.height) << "frame line " << f << " holds no line of the photo";
             B = std::min(B, held);
@@ -99,11 +106,23 @@ protected:
             ASSERT_EQ(std::memcmp(frame_line(f), photo.line(line), rb), 0)
                 << "the frame does not hold lines " << B << " to " << B + frame_height - 1 << " alone: frame line " << f;
         }
-        for (int k = 0; k + frame_height < photo.height; ++k) {
+        for (int k = first_line; k + frame_height < photo.height; ++k) {
             const int line = k < B ? k : k + frame_height;
             ASSERT_EQ(std::memcmp(slot(k), photo.line(line), rb), 0)
                 << "slot " << k << " does not hold line " << line << "; the frame holds lines from " << B;
         }
+    }
+
+    // Without a line store the frame keeps what the drawing left: the last frame_height lines.
+    void expect_frame_holds_the_last_lines() {
+        ASSERT_EQ(state.ems_handle, 0);
+        const auto& board = t.machine.board;
+        const int frame_height = state.frame_height;
+        for (int line = photo.height - frame_height; line < photo.height; ++line)
+            ASSERT_EQ(std::memcmp(board.frame_pixels() + static_cast<size_t>(line % frame_height) * board.display().frame_width * 3,
+                                  photo.line(line), 3 * static_cast<size_t>(photo.width)),
+                      0)
+                << "picture line " << line;
     }
 
     test_support::TestMachine t;
@@ -112,7 +131,7 @@ protected:
 
 // A 640-wide frame holds 808 lines: the view starts 408 lines below the frame's first.
 TEST_F(TallPicture, Scrolling640x2000InA640x808Frame) {
-    scroll(640, 2000, {
+    scroll(640, 2000, 2048, {
         {"", 1, 0, 1600},
         {"up:400", 1, 0, 1200},   // still inside the frame: no line swapped
         {"up:400", 1, 0, 800},    // the frame's window follows from line 1191 up
@@ -137,7 +156,7 @@ TEST_F(TallPicture, Scrolling640x2000InA640x808Frame) {
 
 // A 1280-wide frame holds 400 lines, one screen: every step up or down swaps a line.
 TEST_F(TallPicture, Scrolling1280x1500InA1280x400Frame) {
-    scroll(1280, 1500, {
+    scroll(1280, 1500, 2048, {
         {"", 1, 0, 1100},
         {"6", 1, 640, 1100},      // to the right edge
         {"up:600", 1, 640, 500},
@@ -156,6 +175,37 @@ TEST_F(TallPicture, Scrolling1280x1500InA1280x400Frame) {
         {"2", 2, 480, 1300},
         {"rolldown", 1, 320, 1100},
         {"4", 1, 0, 1100},
+    });
+}
+
+// 10 pages of 16 KiB hold 42 lines of 1280 pixels: 442 lines can be shown, from line 1558.
+TEST_F(TallPicture, AShortStoreHoldsTheLastLinesItCan) {
+    scroll(1280, 2000, 10, {
+        {"", 1, 0, 1600},
+        {"8", 1, 0, 1558},
+        {"up:2", 1, 0, 1558},
+        {"rolldown", -2, 0, 1558},
+        {"2", -2, 0, 1600},
+        {"home", 1, 0, 1600},
+        {"up:30", 1, 0, 1570},
+    });
+    EXPECT_NE(t.output().find("ＥＭＳが不足しています。442ラインしかズリズリできません。\n"), std::string::npos) << t.output();
+}
+
+// Without EMS the frame holds the last 808 lines of the photo, and the view moves over them,
+// from the bottom where the drawing left it.
+TEST_F(TallPicture, WithoutEmsTheViewStaysInTheLastLinesTheFrameHolds) {
+    scroll(640, 2000, 0, {
+        {"", 1, 0, 1600},
+        {"up", 1, 0, 1599},
+        {"8", 1, 0, 1192},
+        {"up:2", 1, 0, 1192},
+        {"rollup", 2, 160, 1292},
+        {"2", 2, 160, 1800},
+        {"rolldown", 1, 0, 1600},
+        {"rolldown", -2, 0, 1200},  // y 1400, at most T - 800
+        {"rolldown", -4, 0, 1192},  // H 808: y 1192, on a multiple of 4
+        {"home", 1, 0, 1192},
     });
 }
 
