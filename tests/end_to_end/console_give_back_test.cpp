@@ -164,18 +164,19 @@ TEST(ConsoleGiveBack, EveryWayOutOfATallPhotosRun) {
     }
 }
 
-// Each file of a wildcard run takes the keys over and gives them back; the second file here
-// ends in its data, after its own take-over.
+// Each file of a wildcard run takes the keys over and gives them back, and gives its line store
+// back before the next file's; the second file here ends in its data, after its own take-over.
 TEST(ConsoleGiveBack, AWildcardRunWhoseSecondFileEndsEarly) {
     test_support::TestMachine t;
     machine::Machine& m = t.machine;
     const Assignment users = {'R', 'U', 'N', '\r', 0, 0};
     m.keyboard.set_assignment(0x19, users.data());
-    t.add_file("A.JPG", photo(64, 64));
+    t.add_file("A.JPG", tall_photo());
     t.add_file("B.JPG", cut_short());
     std::string error;
     ASSERT_TRUE(m.key_script.load("space", error)) << error;
     EXPECT_EQ(t.run({"*"}), 3);
+    EXPECT_GT(m.ems.map_calls(), 0u);
     EXPECT_NE(t.output().find("\nファイル名 = B.JPG\n"), std::string::npos) << t.output();
     Assignment now;
     m.keyboard.get_assignment(0x19, now.data());
