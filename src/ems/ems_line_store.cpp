@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/console_control.h"
 #include "app/exit_codes.h"
 #include "app/text_output.h"
 #include "board/board_driver.h"
@@ -64,7 +65,10 @@ uint8_t* map_slot(int16_t k) {
     return platform::far_pointer(state.ems_frame_segment, static_cast<uint16_t>(offset));
 }
 
+// The user's keys go back on this way out too: nothing after it would give them back, and at
+// the prompt the cursor keys would go on sending the Viewer's codes.
 [[noreturn]] void mapping_failed() {
+    app::restore_key_assignments();
     app::print("ＥＭＳの割り当てに失敗しました。\n");
     ems_release();
     platform::exit_program(app::EXIT_EMS_MAPPING);

@@ -87,8 +87,12 @@ const KeyBinding* find_binding(uint8_t code) {
 
 void ring_bell() { platform::console_write(&BELL, 1); }
 
-// The height of all the images of a multi-image file together, in lines as the mode drew them.
-int16_t multi_image_height() {
+// The height of all the images of the file together, in lines as the mode drew them. The plain
+// form counts in these lines also for a single picture taller than the frame whose lines could
+// not be kept in EMS: the frame then holds its last frame_height lines, in ring order, and the
+// drawing left the origin at its bottom. Counted in display_height (the frame's height then),
+// the view would jump to other lines at the first key and show the ring's seam.
+int16_t picture_height() {
     int32_t n = int32_t{state.image_top} + state.image_height;
     switch (state.output_mode) {
         case 2:
@@ -121,7 +125,7 @@ void size_view(View& v) {
 View start_view(bool ems) {
     View v{};
     v.ems = ems;
-    v.T = ems || state.multi_image == 0 ? state.display_height : multi_image_height();
+    v.T = ems ? state.display_height : picture_height();
     v.zoom = NORMAL_SCALE;
     v.x = 0;
     v.y = v.T > SCREEN_LINES ? static_cast<int16_t>(v.T - SCREEN_LINES) : int16_t{0};
@@ -234,8 +238,12 @@ void change_zoom(View& v, int to) {
     } else if (zooming_in) {
         v.y = std::min<int16_t>(static_cast<int16_t>(v.y + dy), static_cast<int16_t>(v.B + SCREEN_LINES - next.height_cap));
     } else {
+        // The larger view must still lie in the frame's window, as no line is swapped here: a
+        // view scrolled to the window's last line at x4 or x8 would otherwise take in lines
+        // that are in the store, and show the frame lines of other picture lines there. The
+        // window's end is never past the picture's (B + frame_height <= display_height).
         v.y = std::max<int16_t>(static_cast<int16_t>(v.y + dy), v.B);
-        v.y = std::min<int16_t>(v.y, static_cast<int16_t>(state.display_height - v.H));
+        v.y = std::min<int16_t>(v.y, static_cast<int16_t>(v.B + state.frame_height - v.H));
     }
 
     board::set_zoom(next.factor, next.factor);

@@ -35,6 +35,8 @@ protected:
     static void picture(int16_t display_width, int16_t display_height, int16_t frame_width, int16_t frame_height) {
         state.display_width = display_width;
         state.display_height = display_height;
+        state.image_width = display_width;
+        state.image_height = display_height;
         state.frame_width = frame_width;
         state.frame_height = frame_height;
     }
