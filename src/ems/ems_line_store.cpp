@@ -65,10 +65,11 @@ uint8_t* map_slot(int16_t k) {
     return platform::far_pointer(state.ems_frame_segment, static_cast<uint16_t>(offset));
 }
 
-// The user's keys go back on this way out too: nothing after it would give them back, and at
-// the prompt the cursor keys would go on sending the Viewer's codes.
+// The console goes back on this way out too, whether drawing or viewing: nothing after it would
+// give it back, so the cursor keys would go on sending the Viewer's codes at the prompt, and
+// with the text display off neither the message nor the prompt could be seen.
 [[noreturn]] void mapping_failed() {
-    app::restore_key_assignments();
+    app::restore_console();
     app::print("ＥＭＳの割り当てに失敗しました。\n");
     ems_release();
     platform::exit_program(app::EXIT_EMS_MAPPING);
@@ -135,10 +136,7 @@ void ems_release() {
 void ems_save_line(int16_t k) {
     if (state.ems_handle == 0) return;
     uint8_t* slot = map_slot(k);
-    if (slot == nullptr) {
-        platform::text_display_on();
-        mapping_failed();
-    }
+    if (slot == nullptr) mapping_failed();
     board::read_rect(slot, 0, frame_line(k), state.display_width, 1, board::PIXEL_FORMAT_24);
 }
 

@@ -195,25 +195,29 @@ TEST_F(EmsLineStore, WithoutAStoreTheLineOperationsDoNothing) {
     EXPECT_EQ(m.ems.map_calls(), 0u);
 }
 
-TEST_F(EmsLineStore, AMappingFailureWhileDrawingShowsTheTextAndEndsWithCode5) {
-    ASSERT_EQ(ems::ems_setup(), 0);
-    m.ems.settings.mappings_before_failure = 0;
-    m.display.text_on = false;
-    EXPECT_EQ(exit_code([] { ems::ems_save_line(3); }), 5);
-    EXPECT_TRUE(m.display.text_on);
-    EXPECT_EQ(output(), "ＥＭＳの割り当てに失敗しました。\n");
-    EXPECT_EQ(m.ems.allocated_pages(), 0);
-}
-
-TEST_F(EmsLineStore, AMappingFailureWhileViewingLeavesTheTextDisplayAlone) {
-    ASSERT_EQ(ems::ems_setup(), 0);
-    // Slot 4 needs two mappings; the second fails.
-    m.ems.settings.mappings_before_failure = static_cast<int32_t>(m.ems.map_calls()) + 1;
-    m.display.text_on = false;
-    EXPECT_EQ(exit_code([] { ems::ems_swap_line(4); }), 5);
-    EXPECT_FALSE(m.display.text_on);
-    EXPECT_EQ(output(), "ＥＭＳの割り当てに失敗しました。\n");
-    EXPECT_EQ(m.ems.allocated_pages(), 0);
+TEST_F(EmsLineStore, AMappingFailureGivesTheConsoleBackAndEndsWithCode5) {
+    struct Case {
+        const char* when;
+        int32_t successful_mappings;  // after those of the set-up
+        void (*line_operation)();
+    };
+    const Case cases[] = {
+        {"drawing", 0, [] { ems::ems_save_line(3); }},
+        // Slot 4 needs two mappings; the second fails.
+        {"viewing", 1, [] { ems::ems_swap_line(4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        ASSERT_EQ(ems::ems_setup(), 0);
+        m.ems.settings.mappings_before_failure = static_cast<int32_t>(m.ems.map_calls()) + c.successful_mappings;
+        m.display.text_on = false;
+        size_t before = m.console.output().size();
+        EXPECT_EQ(exit_code(c.line_operation), 5);
+        EXPECT_TRUE(m.display.text_on);
+        EXPECT_EQ(shift_jis::to_utf8(m.console.output().substr(before)), "ＥＭＳの割り当てに失敗しました。\n");
+        EXPECT_EQ(m.ems.allocated_pages(), 0);
+        m.ems.settings.mappings_before_failure = -1;
+    }
 }
 
 }  // namespace

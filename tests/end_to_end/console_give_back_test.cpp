@@ -63,7 +63,6 @@ struct WayOut {
     std::function<std::unique_ptr<machine::FrontEnd>(machine::Machine&)> prepare;
     int code;
     std::string last_text;  // what the output ends with
-    bool text_on;
     bool store_used;  // lines went into the line store before the end
 };
 
@@ -80,55 +79,51 @@ std::unique_ptr<machine::FrontEnd> person(const char* script, std::function<void
 std::vector<WayOut> ways_out() {
     const std::string mapping_failed = "ＥＭＳの割り当てに失敗しました。\n";
     return {
-        {"space in the Viewer", tall_photo(), {}, [](machine::Machine& m) { return keys(m, "up:500 space"); }, 0, "\a",
-         true, true},
-        {"ESC in the Viewer", tall_photo(), {}, [](machine::Machine& m) { return keys(m, "esc"); }, 0, "\a", true, true},
-        {"no Viewer", tall_photo(), {"-w0"}, nullptr, 0, "画像サイズ = 640 X 1200\n", true, false},
-        {"a marker in the data", with_marker_in_the_data(), {}, nullptr, 3, "データ中にマーカー(C4)が現れました。\n", true,
-         true},
-        {"the end of the file in the data", cut_short(), {}, nullptr, 3, "ＪＰＥＧファイルが途中で終りました。\n", true,
-         true},
+        {"space in the Viewer", tall_photo(), {}, [](machine::Machine& m) { return keys(m, "up:500 space"); }, 0, "\a", true},
+        {"ESC in the Viewer", tall_photo(), {}, [](machine::Machine& m) { return keys(m, "esc"); }, 0, "\a", true},
+        {"no Viewer", tall_photo(), {"-w0"}, nullptr, 0, "画像サイズ = 640 X 1200\n", false},
+        {"a marker in the data", with_marker_in_the_data(), {}, nullptr, 3, "データ中にマーカー(C4)が現れました。\n", true},
+        {"the end of the file in the data", cut_short(), {}, nullptr, 3, "ＪＰＥＧファイルが途中で終りました。\n", true},
         {"no band memory for the second image", photo(64, 16) + photo(2000, 16, 6), {"-y"},
          [](machine::Machine& m) {
              m.heap.limit_bytes = 50000;
              return nullptr;
          },
-         4, "メモリーが足りません。\n", true, false},
+         4, "メモリーが足りません。\n", false},
         {"no board", tall_photo(), {},
          [](machine::Machine& m) {
              m.bus.detach(m.board);
              return nullptr;
          },
-         4, "Ｃｈｒｏｍａｐｌａｎｅがありません\n", true, false},
+         4, "Ｃｈｒｏｍａｐｌａｎｅがありません\n", false},
         {"a board that stays busy", tall_photo(), {},
          [](machine::Machine& m) {
              m.board.settings.always_busy = true;
              return nullptr;
          },
-         4, "Ｃｈｒｏｍａｐｌａｎｅの初期化で異常が発生しました\n", true, false},
+         4, "Ｃｈｒｏｍａｐｌａｎｅの初期化で異常が発生しました\n", false},
         {"a failed mapping while drawing", tall_photo(), {},
          [](machine::Machine& m) {
              m.ems.settings.mappings_before_failure = 100;
              return nullptr;
          },
-         5, mapping_failed, true, true},
-        // Swapping a line in does not switch the text display back on before the message.
+         5, mapping_failed, true},
         {"a failed mapping while viewing", tall_photo(), {},
          [](machine::Machine& m) {
              return person("up:500", [&m](int stop) {
                  if (stop == 0) m.ems.settings.mappings_before_failure = static_cast<int32_t>(m.ems.map_calls());
              });
          },
-         5, mapping_failed, false, true},
+         5, mapping_failed, true},
         {"a break while viewing", tall_photo(), {},
          [](machine::Machine& m) {
              return person("up:500 space", [&m](int stop) {
                  if (stop == 1) m.break_pending = true;
              });
          },
-         2, "\a", true, true},
+         2, "\a", true},
         {"a break while drawing", tall_photo(), {}, [](machine::Machine&) { return std::make_unique<BreakAtStatusCheck>(60); },
-         2, "画像サイズ = 640 X 1200\n", true, true},
+         2, "画像サイズ = 640 X 1200\n", true},
     };
 }
 
@@ -156,7 +151,7 @@ TEST(ConsoleGiveBack, EveryWayOutOfATallPhotosRun) {
             m.keyboard.get_assignment(key, now.data());
             EXPECT_EQ(now, users[key - FIRST_KEY_NUMBER]) << "key " << key;
         }
-        EXPECT_EQ(m.display.text_on, way.text_on);
+        EXPECT_TRUE(m.display.text_on);
         EXPECT_EQ(m.ems.map_calls() > 0, way.store_used);
         EXPECT_EQ(m.ems.allocated_pages(), 0);
         EXPECT_EQ(m.ems.open_handles(), 0);

@@ -1,5 +1,5 @@
 // Every way a run ends, and what it gives back on the way: the nine key assignments, the text
-// display and the EMS pages, for each exit code, the break key, and the board's and the EMS
+// display and the EMS pages (all of them, on every way out), for each exit code, the break key, and the board's and the EMS
 // driver's faults. No way out may break the board's protocol.
 #include <gtest/gtest.h>
 
@@ -27,25 +27,12 @@ Assignments assignments(const machine::Machine& m) {
     return all;
 }
 
-// What the program gives the nine keys while it runs.
-Assignments program_assignments() {
-    constexpr uint8_t CODES[9] = {0x14, 0x15, 0x12, 0x11, 0x1E, 0x1D, 0x1C, 0x1F, 0x0B};
-    Assignments all{};
-    for (int i = 0; i < 9; ++i) all[i] = {CODES[i], 0, 0, 0, 0, 0};
-    return all;
-}
-
-// How the keys stand when the run is over.
-enum class Keys { user, program };
-
 struct ExitCase {
     const char* name;
     std::function<void(TestMachine&)> prepare;  // files, faults, key script
     std::vector<std::string> arguments;
     int code;
     const char* last_text;  // how standard output ends
-    Keys keys;
-    bool text_on;
 };
 
 // 64 x 1000 in 2 x 2 sampling: taller than any frame, so the EMS line store is used, and the
@@ -81,35 +68,32 @@ uint32_t mappings_while_drawing() {
 const std::vector<ExitCase>& exit_cases() {
     static const std::vector<ExitCase> cases = {
         {"normal end after space", [](TestMachine& t) { tall_file(t), with_keys(t, "space"); }, {"PIC"}, 0,
-         "\a", Keys::user, true},
-        {"ESC in the Viewer", [](TestMachine& t) { tall_file(t), with_keys(t, "up esc"); }, {"PIC"}, 0, "\a",
-         Keys::user, true},
-        {"usage", [](TestMachine&) {}, {}, 1, "\n", Keys::user, true},
-        {"bad option", [](TestMachine&) {}, {"-m4", "PIC"}, 2, "の指定が間違っています．\n", Keys::user, true},
-        {"no such file", [](TestMachine&) {}, {"NONE"}, 2, "ＪＰＥＧファイルをオープンできません。\n", Keys::user,
-         true},
+         "\a"},
+        {"ESC in the Viewer", [](TestMachine& t) { tall_file(t), with_keys(t, "up esc"); }, {"PIC"}, 0, "\a"},
+        {"usage", [](TestMachine&) {}, {}, 1, "\n"},
+        {"bad option", [](TestMachine&) {}, {"-m4", "PIC"}, 2, "の指定が間違っています．\n"},
+        {"no such file", [](TestMachine&) {}, {"NONE"}, 2, "ＪＰＥＧファイルをオープンできません。\n"},
         {"break while drawing", [](TestMachine& t) { tall_file(t), t.machine.break_pending = true; }, {"PIC"}, 2,
-         "\n", Keys::user, true},
+         "\n"},
         {"bad header", [](TestMachine& t) { t.add_file("PIC.jpg", std::string("\xFF\xD8\xFF\x01", 4)); }, {"PIC"},
-         3, "。\n", Keys::user, true},
+         3, "。\n"},
         {"marker in the data while drawing", [](TestMachine& t) { t.add_file("PIC.jpg", cut_tall_picture()); },
-         {"PIC"}, 3, "データ中にマーカー(D9)が現れました。\n", Keys::user, true},
+         {"PIC"}, 3, "データ中にマーカー(D9)が現れました。\n"},
         {"no board", [](TestMachine& t) { tall_file(t), t.machine.bus.detach(t.machine.board); }, {"PIC"}, 4,
-         "Ｃｈｒｏｍａｐｌａｎｅがありません\n", Keys::user, true},
+         "Ｃｈｒｏｍａｐｌａｎｅがありません\n"},
         {"board always busy", [](TestMachine& t) { tall_file(t), t.machine.board.settings.always_busy = true; },
-         {"PIC"}, 4, "Ｃｈｒｏｍａｐｌａｎｅの初期化で異常が発生しました\n", Keys::user, true},
+         {"PIC"}, 4, "Ｃｈｒｏｍａｐｌａｎｅの初期化で異常が発生しました\n"},
         {"no room for the band", [](TestMachine& t) { tall_file(t), t.machine.heap.limit_bytes = 1000; }, {"PIC"},
-         4, "メモリーが足りません。\n", Keys::user, true},
-        // The mapping failures leave the program's key codes in force.
+         4, "メモリーが足りません。\n"},
         {"EMS mapping fails while drawing",
          [](TestMachine& t) { tall_file(t), t.machine.ems.settings.mappings_before_failure = 3; }, {"PIC"}, 5,
-         "ＥＭＳの割り当てに失敗しました。\n", Keys::program, true},
+         "ＥＭＳの割り当てに失敗しました。\n"},
         {"EMS mapping fails while viewing",
          [](TestMachine& t) {
              tall_file(t), with_keys(t, "8");
              t.machine.ems.settings.mappings_before_failure = static_cast<int32_t>(mappings_while_drawing());
          },
-         {"PIC"}, 5, "ＥＭＳの割り当てに失敗しました。\n", Keys::program, false},
+         {"PIC"}, 5, "ＥＭＳの割り当てに失敗しました。\n"},
     };
     return cases;
 }
@@ -124,8 +108,8 @@ TEST(ExitPaths, EveryEndGivesBackWhatItsPathGivesBack) {
         if (!arguments.empty()) arguments.insert(arguments.begin(), "-c0");
         EXPECT_EQ(t.run(arguments), c.code) << t.output();
         EXPECT_TRUE(t.output().ends_with(c.last_text)) << t.output();
-        EXPECT_EQ(assignments(t.machine), c.keys == Keys::user ? user : program_assignments());
-        EXPECT_EQ(t.machine.display.text_on, c.text_on);
+        EXPECT_EQ(assignments(t.machine), user) << "the user's key assignments";
+        EXPECT_TRUE(t.machine.display.text_on);
         EXPECT_EQ(t.machine.ems.open_handles(), 0) << "EMS pages given back";
         EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
     }
