@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "jpeg/bit_reader.h"
 #include "jpeg/block_decoding.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/colour_conversion.h"
@@ -139,6 +140,10 @@ CoreDecoded decode_with_core(const std::string& jpeg, CoreConversion conversion,
                 }
             }
         });
+        if (state.next_byte) result.buffer_offset = static_cast<int>(state.next_byte - state.read_buffer);
+        result.bytes_left = state.bytes_left;
+        result.bit_count = state.bit_count;
+        result.pending_bits = state.bit_buffer & jpeg::BIT_MASK[state.bit_count & 15];
     }
     result.output = machine.output();
     return result;

@@ -26,6 +26,11 @@ struct CoreDecoded {
     // The marker read right after the scan, where the marker loop resumes, fill bytes skipped:
     // FFD9 for a scan whose bytes were taken exactly.
     uint16_t marker_after_scan = 0;
+    // Where the ByteReader and the bit reader stood when decoding ended, normally or not.
+    int buffer_offset = 0;  // of next_byte in read_buffer
+    int bytes_left = 0;
+    int bit_count = 0;
+    int pending_bits = 0;   // the unconsumed low bit_count bits of bit_buffer
 };
 
 CoreDecoded decode_with_core(const std::string& jpeg, CoreConversion conversion = CoreConversion::colour,
