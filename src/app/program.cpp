@@ -8,6 +8,7 @@
 #include "app/program_driver.h"
 #include "app/text_output.h"
 #include "board/board_driver.h"
+#include "board/display_setup.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/header_error.h"
 #include "platform/platform.h"
@@ -32,6 +33,7 @@ void reset_program_state() {
     std::memset(&jpeg::state, 0, sizeof jpeg::state);
     reset_console_control();
     board::reset_board_driver();
+    board::reset_display_setup();
     jpeg::reset_header_error_state();
 }
 

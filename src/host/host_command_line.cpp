@@ -28,10 +28,6 @@ bool take_option(std::string_view argument, HostSettings& settings, std::string&
         return false;
     }
     std::string spelled = "--" + std::string(name);
-    if (option->apply == nullptr) {
-        error = spelled + " is not built yet";
-        return false;
-    }
     if (option->value.empty() && has_value) {
         error = spelled + " takes no value";
         return false;
@@ -64,7 +60,6 @@ std::string host_options_help() {
         if (!option.value.empty()) spelled += "=" + std::string(option.value);
         spelled.resize(std::max<size_t>(spelled.size() + 2, 36), ' ');
         text += spelled + std::string(option.help);
-        if (option.apply == nullptr) text += " (not built yet)";
         text += "\n";
     }
     return text;

@@ -1,6 +1,9 @@
 // The table of host options. A new option is one row here (and its field in HostSettings).
 #include "host/host_options.h"
 
+#include <charconv>
+#include <utility>
+
 namespace host {
 namespace {
 
@@ -10,17 +13,29 @@ bool apply_help(std::string_view, HostSettings& settings, std::string&) {
 }
 
 bool apply_display(std::string_view value, HostSettings& settings, std::string& error) {
-    // Until the window and terminal front ends exist, "auto" has nothing to choose from.
-    if (value == "auto" || value == "none") {
-        settings.display = Display::none;
-        return true;
-    }
-    if (value == "window" || value == "terminal") {
-        error = "--display=" + std::string(value) + " is not built yet; use --display=none";
-        return false;
+    constexpr std::pair<std::string_view, Display> NAMES[] = {
+        {"auto", Display::automatic}, {"none", Display::none}, {"window", Display::window},
+        {"terminal", Display::terminal}};
+    for (const auto& [name, display] : NAMES) {
+        if (value == name) {
+            settings.display = display;
+            return true;
+        }
     }
     error = "--display takes auto, window, terminal or none, not \"" + std::string(value) + "\"";
     return false;
+}
+
+bool apply_scale(std::string_view value, HostSettings& settings, std::string& error) {
+    constexpr int MAX_SCALE = 16;
+    int scale = 0;
+    auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), scale);
+    if (fault != std::errc{} || end != value.data() + value.size() || scale < 1 || scale > MAX_SCALE) {
+        error = "--scale takes a whole number from 1 to 16, not \"" + std::string(value) + "\"";
+        return false;
+    }
+    settings.scale = scale;
+    return true;
 }
 
 bool apply_keys(std::string_view value, HostSettings& settings, std::string& error) {
@@ -86,7 +101,7 @@ constexpr HostOption HOST_OPTIONS[] = {
     {"board", "none|K", "put the board at port base 0x00D0 + 0x100 x K, or leave it out", apply_board},
     {"ems", "PAGES", "expanded memory in 16 KiB pages (default 2048; 0: no EMS driver)", apply_ems},
     {"port-trace", "FILE", "write every port access, one line each", apply_file<&HostSettings::port_trace_file>},
-    {"scale", "N", "the window's scale factor", nullptr},
+    {"scale", "N", "the window's scale factor (default: the largest that fits)", apply_scale},
 };
 
 }  // namespace

@@ -11,12 +11,13 @@
 
 namespace host {
 
-enum class Display : uint8_t { none, window, terminal };
+enum class Display : uint8_t { automatic, none, window, terminal };
 
 // What the host options ask for.
 struct HostSettings {
     bool help = false;
-    Display display = Display::none;
+    Display display = Display::automatic;
+    int scale = 0;          // the window's scale factor; 0: the largest that fits the desktop
     std::string keys_file;  // "" when the keyboard is not driven by a script
     int board_index = 0;    // base 0x00D0 + 0x100 x K; -1 for no board at all
     std::string port_trace_file;  // "" for none, likewise the two pictures
@@ -29,8 +30,7 @@ struct HostOption {
     std::string_view name;   // after the two dashes
     std::string_view value;  // what follows "=", as --help shows it; "" for an option without one
     std::string_view help;
-    // Takes the value into the settings, or says in `error` why it cannot. nullptr: the option
-    // is known but not built yet, and it is refused rather than ignored.
+    // Takes the value into the settings, or says in `error` why it cannot.
     bool (*apply)(std::string_view value, HostSettings& settings, std::string& error);
 };
 

@@ -1,12 +1,14 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "host/front_end_choice.h"
 #include "host/host_options.h"
 #include "host/png_files.h"
 #include "host/run_program.h"
@@ -74,9 +76,17 @@ int main(int argc, char** argv) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
 
+    std::unique_ptr<machine::FrontEnd> front_end =
+        host::open_front_end(command_line.settings.display, command_line.settings.scale, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "mirupix: %s\n", error.c_str());
+        return HOST_ERROR;
+    }
+    machine.front_end = front_end.get();
     int code = host::run_program(machine, command_line.program_arguments);
+    machine.front_end = nullptr;
 
-    // Every way the program ends comes back here.
+    // Every way the program ends comes back here; the front end gives the terminal back as it goes.
     machine.bus.finish_trace();
     if (!settings.snapshot_file.empty() && !host::write_snapshot(machine.board, settings.snapshot_file))
         std::fprintf(stderr, "mirupix: cannot write %s\n", settings.snapshot_file.c_str());

@@ -48,7 +48,13 @@ void text_display_off() { current().display.text_on = false; }
 
 void graphics_display_off() { current().display.graphics_on = false; }
 
-uint8_t key_group_state(uint8_t group) { return current().keyboard.key_group_state(group); }
+// Held-key scrolling asks this between steps without a console call: the front end must see the
+// key's release (and redraw) here, or the view would run on to the edge.
+uint8_t key_group_state(uint8_t group) {
+    auto& m = current();
+    if (m.front_end != nullptr) m.front_end->poll(m);
+    return m.keyboard.key_group_state(group);
+}
 
 uint8_t shift_state() { return current().keyboard.shift_state(); }
 

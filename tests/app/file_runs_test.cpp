@@ -130,7 +130,7 @@ TEST_F(WildcardRun, RunsEveryMatchingOrdinaryFileInSortedOrder) {
     EXPECT_EQ(t.run({"*"}), 0);
     EXPECT_EQ(announced(t.output()), (std::vector<std::string>{"a.jpg", "b.JPG", "c.jpg"}));
     // An empty line stands before each further file's listing; the Viewer rings the bell between.
-    EXPECT_NE(t.output().find("a.jpg\n画像のないデータです。\n\a\nファイル名 = b.JPG\n画像のないデータです。\n\a\nファイル名 = c.jpg\n"), std::string::npos);
+    EXPECT_NE(t.output().find("a.jpg\n画像のないデータです。\n\a\nファイル名 = b.JPG\n画像のないデータです。\n\a\nファイル名 = c.jpg\n"), std::string::npos) << t.output();
     EXPECT_EQ(t.machine.files.open_count(), 0);
 }
 

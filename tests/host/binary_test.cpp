@@ -16,9 +16,10 @@ struct Process {
     std::string out;  // standard output and standard error, in that order
 };
 
-// Runs the binary in `directory` with arguments (UTF-8, passed as they are).
+// Runs the binary in `directory` with arguments (UTF-8, passed as they are), away from any
+// display server so that no window opens on a developer's desktop.
 Process run_binary(const std::string& directory, const std::vector<std::string>& arguments) {
-    std::string command = "cd '" + directory + "' && '" MIRUPIX_BINARY "'";
+    std::string command = "cd '" + directory + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" MIRUPIX_BINARY "'";
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " 2>&1 </dev/null";
     Process process{-1, ""};
@@ -57,10 +58,10 @@ TEST_F(Binary, HostOptions) {
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--keys=FILE"), std::string::npos);
 
-    Process later = run_binary(t.directory, {"--scale=2", "PIC"});
-    EXPECT_EQ(later.code, 2);
-    EXPECT_NE(later.out.find("--scale is not built yet"), std::string::npos);
-    EXPECT_EQ(later.out.find("JPEG Viewer"), std::string::npos) << "the program does not start";
+    Process refused = run_binary(t.directory, {"--scale=0", "PIC"});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_NE(refused.out.find("from 1 to 16"), std::string::npos);
+    EXPECT_EQ(refused.out.find("JPEG Viewer"), std::string::npos) << "the program does not start";
 }
 
 TEST_F(Binary, PicturesAndPortTraceAreWrittenAtTheEnd) {

@@ -33,10 +33,26 @@ TEST(HostOptions, BoardPlaceAndOutputFiles) {
     EXPECT_EQ(host::split_host_options({}).settings.board_index, 0);
 }
 
-TEST(HostOptions, DisplayAutoMeansNoneUntilTheFrontEndsExist) {
-    host::HostCommandLine line = host::split_host_options({"--display=auto"});
-    EXPECT_EQ(line.error, "");
-    EXPECT_EQ(line.settings.display, host::Display::none);
+TEST(HostOptions, DisplayAndScaleTakeTheirValues) {
+    struct Case {
+        std::vector<std::string> arguments;
+        host::Display display;
+        int scale;
+    };
+    const Case cases[] = {
+        {{}, host::Display::automatic, 0},
+        {{"--display=auto"}, host::Display::automatic, 0},
+        {{"--display=none"}, host::Display::none, 0},
+        {{"--display=window", "--scale=3"}, host::Display::window, 3},
+        {{"--display=terminal"}, host::Display::terminal, 0},
+        {{"--scale=16"}, host::Display::automatic, 16},
+    };
+    for (const Case& c : cases) {
+        host::HostCommandLine line = host::split_host_options(c.arguments);
+        EXPECT_EQ(line.error, "");
+        EXPECT_EQ(line.settings.display, c.display);
+        EXPECT_EQ(line.settings.scale, c.scale);
+    }
 }
 
 TEST(HostOptions, RefusesWhatIsUnknownMalformedOrNotBuilt) {
@@ -48,9 +64,10 @@ TEST(HostOptions, RefusesWhatIsUnknownMalformedOrNotBuilt) {
         {"--ems=2049", "from 0 (no EMS driver) to 2048"},
         {"--ems=12a", "from 0 (no EMS driver) to 2048"},
         {"--ems=", "from 0 (no EMS driver) to 2048"},
-        {"--scale=2", "--scale is not built yet"},
-        {"--display=window", "not built yet"},
-        {"--display=terminal", "not built yet"},
+        {"--scale=0", "from 1 to 16"},
+        {"--scale=17", "from 1 to 16"},
+        {"--scale=2x", "from 1 to 16"},
+        {"--scale=", "from 1 to 16"},
         {"--display=tv", "auto, window, terminal or none"},
         {"--display", "needs a value"},
         {"--keys=", "needs a file name"},
@@ -69,12 +86,11 @@ TEST(HostOptions, RefusesWhatIsUnknownMalformedOrNotBuilt) {
     }
 }
 
-TEST(HostOptions, HelpListsEveryOptionAndSaysWhichAreNotBuilt) {
+TEST(HostOptions, HelpListsEveryOption) {
     std::string help = host::host_options_help();
     for (const host::HostOption& option : host::host_options())
         EXPECT_NE(help.find("--" + std::string(option.name)), std::string::npos) << option.name;
     EXPECT_NE(help.find("--display=auto|window|terminal|none"), std::string::npos);
-    EXPECT_NE(help.find("(not built yet)"), std::string::npos);
 }
 
 }  // namespace

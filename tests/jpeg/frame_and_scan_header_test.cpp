@@ -85,7 +85,7 @@ TEST(HeaderListing, LevelsThreeAndFiveAddTheDetails) {
         SCOPED_TRACE(level);
         DecodeResult result = decode_file_run(colour_file(), level, false, mark_all_tables_loaded);
         EXPECT_TRUE(listed_before_scan(result, LEVEL_3_LISTING));
-        EXPECT_EQ(jpeg::state.restart_countdown, 5);
+        EXPECT_EQ(jpeg::state.restart_interval, 4);
     }
 }
 

@@ -96,6 +96,7 @@ TEST(ProgramListing, RefusesTheRealFilesItCannotDecode) {
         {"libjpeg-turbo/testimgari.jpg", 3, "フレームが見つかりません(201)。"},
         {"jpegsuite/ls/32x32x8_grayscale.jpg", 3, "解釈できないマーカー(F7)が現れました。"},
         {"mozjpeg/testorig12.jpg", 3, "１２ビット精度は未サポートです。"},
+        {"jpeg-decoder/imagetestsuite/c8bc97335529d069a753c67475b8c82c.jpg", 3, "ハフマンテーブルのシンボル数(56)が異常です。"},
         {"jpeg-decoder/crashtest/invalid-dimensions.jpg", 3, "画像サイズ(3360 X 0)が異常です。"},
         {"jpeg-decoder/crashtest/max_size.jpg", 3, "画像サイズ(-1 X -1)が異常です。"},
         {"jpeg-decoder/crashtest/empty.jpg", 3, "ＪＰＥＧファイルが途中で終りました。"},

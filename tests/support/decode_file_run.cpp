@@ -1,32 +1,22 @@
 #include "support/decode_file_run.h"
 
-#include "app/program.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/marker_loop.h"
-#include "machine/program_exit.h"
-#include "platform/platform.h"
 #include "platform/shift_jis.h"
+#include "support/program_session.h"
 
 namespace test_support {
 
 DecodeResult decode_file_run(TestMachine& machine, const std::string& file_bytes, int info_level, bool multi_image,
                              const std::function<void()>& prepare) {
-    machine.add_file("TEST.JPG", file_bytes);
-    machine::set_current(&machine.machine);
-    app::reset_program_state();
+    ProgramSession session(machine);
+    session.open_input(file_bytes);
     jpeg::state.info_level = static_cast<int16_t>(info_level);
     jpeg::state.multi_image = multi_image ? -1 : 0;
-    jpeg::state.file_handle = platform::dos_open_read("TEST.JPG");
     if (prepare) prepare();
     size_t output_before = machine.machine.console.output().size();
     DecodeResult result;
-    try {
-        jpeg::decode_file();
-    } catch (const machine::ProgramExit& exit) {
-        result.exit_code = exit.code;
-    }
-    platform::dos_close(jpeg::state.file_handle);
-    machine::set_current(nullptr);
+    if (auto code = session.call(jpeg::decode_file)) result.exit_code = *code;
     result.output = shift_jis::to_utf8(machine.machine.console.output().substr(output_before));
     return result;
 }

@@ -1,0 +1,143 @@
+#include "board/display_setup.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/console_control.h"
+#include "app/text_output.h"
+#include "board/board_driver.h"
+#include "ems/ems_line_store.h"
+#include "jpeg/decoder_state.h"
+#include "output/output_mode.h"
+#include "platform/platform.h"
+
+namespace board {
+namespace {
+
+using jpeg::state;
+
+// Frame sizes the board is set to, in the order they are tried: the board's memory gives each
+// width this many lines.
+constexpr std::array<FrameSize, 6> FRAME_SIZES{{
+    {640, 808}, {768, 672}, {896, 576}, {1024, 504}, {1152, 448}, {1280, 400}}};
+
+// Set when a run starts: the board is detected and loaded at the first set-up only.
+bool board_init_pending = true;
+
+[[noreturn]] void give_up_board() {
+    app::restore_console();
+    ems::ems_release();
+    platform::exit_program(4);
+}
+
+void initialise_board() {
+    int16_t status = BOARD_NOT_FOUND;
+    // A board left running by an earlier run in exit mode 1 answers at once and is used as it is.
+    if (state.exit_mode == 1) status = set_display_mode(0);
+    if (state.exit_mode != 1 || status != BOARD_OK) status = init_board(-1);
+    if (status == BOARD_NOT_FOUND) {
+        app::print("Ｃｈｒｏｍａｐｌａｎｅがありません\n");
+        give_up_board();
+    }
+    if (status == BOARD_TIMEOUT || status == BOARD_VERIFY_FAILED) {
+        app::print("Ｃｈｒｏｍａｐｌａｎｅの初期化で異常が発生しました\n");
+        give_up_board();
+    }
+    board_init_pending = false;
+}
+
+void configure_frame() {
+    set_frame_width(state.frame_width);
+    set_frame_height(state.frame_height);
+    set_display_mode(1);
+    set_origin(0, 0);
+    set_zoom(1, 1);
+    set_display_rect(0, 0, 639, 399);
+    select_cursor(0, 0);
+}
+
+// The board fills on its own; the wait has no limit, as a board that never finishes leaves
+// nothing sensible to draw into anyway.
+void clear_frame() {
+    fill_rect(0, 0, static_cast<int16_t>(state.frame_width - 1), static_cast<int16_t>(state.frame_height - 1), 0, 0, 0);
+    const auto status_port = static_cast<uint16_t>(board_base_port() + REG_Y_STATUS);
+    while (platform::in16(status_port) == BUSY_STATUS) {
+    }
+}
+
+}  // namespace
+
+void reset_display_setup() { board_init_pending = true; }
+
+PictureSize picture_size(int16_t& output_mode, int16_t image_width, int16_t image_height) {
+    const int32_t w = image_width;
+    const int32_t h = image_height;
+    int32_t s = 0;
+    switch (output_mode) {
+    case output::MODE_HALF:
+        return {w / 2, h / 2, 0};
+    case output::MODE_EIGHTH:
+        return {(w + 7) / 8, (h + 7) / 8, 0};
+    case output::MODE_FIT_WIDTH:
+        if (w <= 640) break;
+        s = 81920 / w;
+        return {(s * w + 127) / 128, (s * h + 127) / 128, static_cast<int16_t>(s)};
+    case output::MODE_FIT_SCREEN:
+        if (w <= 640 && h <= 400) break;
+        s = std::min(81920 / w, 51200 / h);
+        return {(s * w + 127) / 128, (s * h + 127) / 128, static_cast<int16_t>(s)};
+    default:
+        return {w, h, 0};
+    }
+    output_mode = output::MODE_COLOUR;
+    return {w, h, 0};
+}
+
+FrameSize choose_frame_size(int32_t picture_width, int16_t max_frame_width) {
+    for (const FrameSize& size : FRAME_SIZES)
+        if (picture_width <= size.width || max_frame_width <= size.width) return size;
+    return FRAME_SIZES.back();
+}
+
+int16_t settle_screen_offset(int16_t requested, int32_t picture_width, int16_t frame_width, int16_t mcu_width,
+                             bool block_mode) {
+    if (picture_width <= frame_width) return 0;
+    int32_t offset = requested;
+    // A negative offset shows the right-hand end.
+    if (offset + frame_width >= picture_width || offset < 0) offset = picture_width - frame_width;
+    if (block_mode) offset -= offset % mcu_width;
+    return static_cast<int16_t>(offset);
+}
+
+void setup_display() {
+    const PictureSize picture = picture_size(state.output_mode, state.image_width, state.image_height);
+    platform::graphics_display_off();
+
+    const FrameSize frame = choose_frame_size(picture.width, state.max_frame_width);
+    state.frame_width = frame.width;
+    state.frame_height = frame.lines;
+
+    state.display_width = static_cast<int16_t>(std::min<int32_t>(picture.width, frame.width));
+    state.display_height = static_cast<int16_t>(std::min<int32_t>(picture.lines, frame.lines));
+    if (picture.lines > frame.lines && state.key_wait != 0 && state.info_level > 0 && state.multi_image == 0) {
+        state.display_height = static_cast<int16_t>(picture.lines);
+        if (ems::ems_setup() != 0) state.display_height = frame.lines;
+    }
+
+    if (board_init_pending) initialise_board();
+    configure_frame();
+    if (state.clear_mode == 2 || (state.clear_mode == 1 && (picture.width < 640 || picture.lines < 400))) clear_frame();
+
+    state.screen_offset = settle_screen_offset(state.screen_offset, picture.width, frame.width,
+                                               static_cast<int16_t>(8 * state.max_h_samp),
+                                               state.output_mode == output::MODE_BLOCK);
+
+    const int16_t mode = state.output_mode;
+    if (mode == output::MODE_FIT_WIDTH || mode == output::MODE_FIT_SCREEN) state.scale_x = state.scale_y = picture.scale;
+    if (mode == output::MODE_HALF || mode == output::MODE_FIT_WIDTH || mode == output::MODE_FIT_SCREEN)
+        app::print("縮小サイズ = %d X %d\n", state.display_width, state.display_height);
+
+    app::take_over_keys();
+}
+
+}  // namespace board

@@ -1,0 +1,40 @@
+#include "host/front_end_choice.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "host/terminal_front_end.h"
+#include "host/window_front_end.h"
+
+namespace host {
+
+namespace {
+
+// Where no display server is named, auto does not even ask SDL: its probing would print the
+// complaints of the libraries it tries on standard error.
+bool display_server_named() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<machine::FrontEnd> open_front_end(Display display, int scale, std::string& error) {
+    if (display == Display::none) return nullptr;
+    if (display == Display::window || (display == Display::automatic && display_server_named())) {
+        std::string window_error;
+        if (auto window = WindowFrontEnd::open(scale, window_error)) return window;
+        if (display == Display::window) {
+            error = "--display=window: no window can be opened (" + window_error + ")";
+            return nullptr;
+        }
+    }
+    if (auto terminal = TerminalFrontEnd::open(STDIN_FILENO, STDOUT_FILENO)) return terminal;
+    if (display == Display::terminal) error = "--display=terminal: standard input and output must be a terminal";
+    return nullptr;
+}
+
+}  // namespace host

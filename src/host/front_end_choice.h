@@ -1,0 +1,17 @@
+// The front end that --display asks for.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/host_options.h"
+#include "machine/machine.h"
+
+namespace host {
+
+// auto: the window when a display server answers, else the terminal when standard input and
+// output are terminals, else none. nullptr for none; also, with the reason in `error`, when the
+// front end asked for by name cannot be had.
+std::unique_ptr<machine::FrontEnd> open_front_end(Display display, int scale, std::string& error);
+
+}  // namespace host

@@ -1,0 +1,155 @@
+#include "host/terminal_front_end.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "host/half_block_picture.h"
+#include "host/terminal_input.h"
+#include "host/terminal_modes.h"
+
+namespace host {
+namespace {
+
+using machine::BoardDevice;
+
+// A whole redraw is a few hundred kilobytes of escape sequences: about 20 a second keeps a
+// terminal over SSH responsive while the picture builds up.
+constexpr std::chrono::milliseconds DRAW_INTERVAL{50};
+constexpr int KEY_WAIT_TIMEOUT_MS = 50;
+constexpr size_t SCREEN_BYTES = BoardDevice::SCREEN_WIDTH * BoardDevice::SCREEN_HEIGHT * 3;
+
+volatile sig_atomic_t resized = 0;
+struct sigaction previous_winch{};
+
+void on_resize(int) { resized = 1; }
+
+void write_all(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        done += static_cast<size_t>(written);
+    }
+}
+
+bool is_special(machine::HostKey key) { return key != machine::HostKey::character; }
+
+}  // namespace
+
+std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open(int in_fd, int out_fd) {
+    if (!isatty(out_fd) || !take_terminal(in_fd, out_fd)) return nullptr;
+    return std::unique_ptr<TerminalFrontEnd>(new TerminalFrontEnd(in_fd, out_fd));
+}
+
+TerminalFrontEnd::TerminalFrontEnd(int in_fd, int out_fd)
+    : in_fd_(in_fd), out_fd_(out_fd), screen_(SCREEN_BYTES) {
+    struct sigaction action{};
+    action.sa_handler = on_resize;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, &previous_winch);
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+    sigaction(SIGWINCH, &previous_winch, nullptr);
+    std::fflush(stdout);
+    give_back_terminal();
+}
+
+void TerminalFrontEnd::poll(machine::Machine& machine) {
+    read_keys(machine, 0);
+    release_taken_key(machine);
+    follow_text_display(machine);
+    if (alternate_) draw(machine, false);
+}
+
+void TerminalFrontEnd::wait_for_key(machine::Machine& machine) {
+    follow_text_display(machine);
+    if (alternate_) draw(machine, true);
+    while (!machine.keyboard.console_key_waiting() && !machine.break_pending) {
+        read_keys(machine, KEY_WAIT_TIMEOUT_MS);
+        release_taken_key(machine);
+        if (alternate_ && resized != 0) draw(machine, true);
+    }
+}
+
+void TerminalFrontEnd::read_keys(machine::Machine& machine, int timeout_ms) {
+    pollfd request{in_fd_, POLLIN, 0};
+    char bytes[256];
+    while (::poll(&request, 1, timeout_ms) > 0 && (request.revents & POLLIN) != 0) {
+        ssize_t count = ::read(in_fd_, bytes, sizeof bytes);
+        if (count <= 0) break;
+        pending_input_.append(bytes, static_cast<size_t>(count));
+        timeout_ms = 0;
+    }
+    // An escape sequence cut between two reads is completed by bytes that follow within a few
+    // milliseconds; a lone ESC with nothing after it is the ESC key.
+    if (!pending_input_.empty() && pending_input_.back() == '\x1b' && ::poll(&request, 1, 10) > 0) {
+        ssize_t count = ::read(in_fd_, bytes, sizeof bytes);
+        if (count > 0) pending_input_.append(bytes, static_cast<size_t>(count));
+    }
+    size_t at = 0;
+    while (at < pending_input_.size()) {
+        TerminalInput input;
+        size_t taken = decode_terminal_input(std::string_view(pending_input_).substr(at), false, input);
+        at += taken;
+        if (input.kind == TerminalInput::Kind::break_key) {
+            machine.break_pending = true;
+        } else if (input.kind == TerminalInput::Kind::key) {
+            if (key_held_) machine.keyboard.key_up(held_key_);
+            key_held_ = false;
+            machine.keyboard.set_shift(input.shift);
+            machine.keyboard.key_down(input.key, input.character);
+            if (is_special(input.key)) {
+                key_held_ = true;
+                held_key_ = input.key;
+                calls_since_taken_ = 0;
+            }
+        }
+    }
+    pending_input_.clear();
+}
+
+void TerminalFrontEnd::release_taken_key(machine::Machine& machine) {
+    if (!key_held_ || machine.keyboard.console_key_waiting()) return;
+    if (++calls_since_taken_ < 2) return;
+    machine.keyboard.key_up(held_key_);
+    machine.keyboard.set_shift(false);
+    key_held_ = false;
+}
+
+void TerminalFrontEnd::follow_text_display(machine::Machine& machine) {
+    bool want_alternate = !machine.display.text_on;
+    if (want_alternate == alternate_) return;
+    std::fflush(stdout);  // the listing so far belongs to the main screen
+    show_alternate_screen(want_alternate);
+    alternate_ = want_alternate;
+    shown_.clear();
+}
+
+void TerminalFrontEnd::draw(machine::Machine& machine, bool force) {
+    auto now = std::chrono::steady_clock::now();
+    if (!force && resized == 0 && !shown_.empty() && now - last_draw_ < DRAW_INTERVAL) return;
+    last_draw_ = now;
+    bool fresh = resized != 0 || shown_.empty();
+    resized = 0;
+    machine.board.compose_screen(screen_.data());
+    if (!fresh && screen_ == shown_) return;
+
+    winsize size{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        size.ws_col = 80;
+        size.ws_row = 24;
+    }
+    output_.clear();
+    if (fresh) output_ += "\x1b[0m\x1b[2J";
+    append_half_block_picture(screen_.data(), size.ws_col, size.ws_row, output_);
+    write_all(out_fd_, output_);
+    shown_ = screen_;
+}
+
+}  // namespace host

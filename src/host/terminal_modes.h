@@ -1,0 +1,20 @@
+// The host terminal taken over by the terminal front end and given back exactly as it was: on a
+// normal return, and from the handlers of the signals that end the process (a crash, kill).
+#pragma once
+
+namespace host {
+
+// Saves the modes of the terminal `in_fd`, switches it to raw input (no echo, no line editing,
+// Ctrl-C and Ctrl-Z read as bytes; output processing left as it was, so the listing prints as
+// usual) and installs the handlers that give it back. `out_fd` receives the screen switches.
+// False, with nothing changed, when `in_fd` is not a terminal or another takeover is in force.
+bool take_terminal(int in_fd, int out_fd);
+
+// Shows the alternate screen, cursor hidden (true), or the main screen with the cursor (false).
+void show_alternate_screen(bool on);
+
+// Main screen, cursor and the saved modes back; the signal handlers that were there before.
+// Does nothing when the terminal is not taken.
+void give_back_terminal();
+
+}  // namespace host

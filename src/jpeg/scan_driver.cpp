@@ -1,0 +1,183 @@
+#include "jpeg/scan_driver.h"
+
+#include "app/console_control.h"
+#include "app/text_output.h"
+#include "board/display_setup.h"
+#include "ems/ems_line_store.h"
+#include "jpeg/block_decoding.h"
+#include "jpeg/colour_conversion.h"
+#include "jpeg/decoder_state.h"
+#include "output/band_writers.h"
+#include "output/block_writers.h"
+#include "output/eighth_conversion.h"
+#include "output/grey_conversion.h"
+#include "output/output_mode.h"
+#include "platform/platform.h"
+
+namespace jpeg {
+namespace {
+
+// What runs for each MCU and each band of one scan, chosen once before the loops.
+struct ScanRoutines {
+    void (*decode)();
+    void (*convert)(int16_t X);               // into the band; none in block mode
+    void (*draw)(int16_t X, int16_t y);       // straight into the frame; block mode only
+    void (*write_band)(int16_t y);            // none in block mode
+    bool flush_fit;
+};
+
+// The sampling case of a three-component frame: luminance 1x1, 2x1 or 2x2 with both chroma
+// components 1x1 get their own routines, anything else the general ones.
+struct SamplingCase {
+    void (*convert)(int16_t X);
+    void (*draw)(int16_t X, int16_t y);
+};
+
+SamplingCase sampling_case() {
+    const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
+    const ComponentInfo& cb = state.components[state.scan_components[1].comp_index];
+    const ComponentInfo& cr = state.components[state.scan_components[2].comp_index];
+    const bool chroma_1x1 = cb.h_samp == 1 && cb.v_samp == 1 && cr.h_samp == 1 && cr.v_samp == 1;
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1) return {convert_mcu_h1v1, output::draw_mcu_h1v1};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2) return {convert_mcu_h2v1, output::draw_mcu_h2v1};
+    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2) return {convert_mcu_h2v2, output::draw_mcu_h2v2};
+    return {convert_mcu_general, output::draw_mcu_general};
+}
+
+[[noreturn]] void refuse_mode() {
+    app::print("その機能は未サポートです。\n");
+    platform::exit_program(4);
+}
+
+ScanRoutines interleaved_routines() {
+    const SamplingCase sampling = sampling_case();
+    switch (state.output_mode) {
+    case output::MODE_COLOUR:
+        return {decode_mcu, sampling.convert, nullptr, output::write_band_full, false};
+    case output::MODE_MONOCHROME: {
+        const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
+        const bool direct = luma.h_samp == state.max_h_samp && luma.v_samp == state.max_v_samp;
+        return {decode_mcu_luma, direct ? output::convert_mcu_grey_direct : output::convert_mcu_grey_general,
+                nullptr, output::write_band_full, false};
+    }
+    case output::MODE_HALF:
+        return {decode_mcu, sampling.convert, nullptr, output::write_band_half, false};
+    case output::MODE_BLOCK:
+        return {decode_mcu, nullptr, sampling.draw, nullptr, false};
+    case output::MODE_FIT_WIDTH:
+    case output::MODE_FIT_SCREEN:
+        return {decode_mcu, sampling.convert, nullptr, output::write_band_fit, true};
+    case output::MODE_EIGHTH:
+        return {decode_mcu_dc, output::convert_mcu_eighth, nullptr, output::write_band_eighth, false};
+    default:
+        refuse_mode();
+    }
+}
+
+// Block mode and monochrome of a greyscale image are drawn like colour full size.
+ScanRoutines single_component_routines() {
+    switch (state.output_mode) {
+    case output::MODE_COLOUR:
+    case output::MODE_MONOCHROME:
+    case output::MODE_BLOCK:
+        return {decode_mcu, output::convert_mcu_grey_direct, nullptr, output::write_band_full, false};
+    case output::MODE_HALF:
+        return {decode_mcu, output::convert_mcu_grey_direct, nullptr, output::write_band_half, false};
+    case output::MODE_FIT_WIDTH:
+    case output::MODE_FIT_SCREEN:
+        return {decode_mcu, output::convert_mcu_grey_direct, nullptr, output::write_band_fit, true};
+    case output::MODE_EIGHTH:
+        return {decode_mcu_dc, output::convert_mcu_eighth_grey, nullptr, output::write_band_eighth, false};
+    default:
+        refuse_mode();
+    }
+}
+
+// Each row is one far-heap block of the image width rounded up to whole MCUs. Counted in 32
+// bits: past 21,845 pixels a row is over 64 KiB, and it is allocated at its full size.
+void allocate_band_rows() {
+    const int32_t mcu_width = 8 * state.max_h_samp;
+    const uint32_t row_bytes = static_cast<uint32_t>((state.image_width + mcu_width - 1) / mcu_width * mcu_width * 3);
+    for (int32_t r = 0; r < 8 * state.max_v_samp; ++r) {
+        state.band_rows[r] = static_cast<uint8_t*>(platform::far_alloc(row_bytes));
+        if (state.band_rows[r] == nullptr) {
+            app::print("メモリーが足りません。\n");
+            app::restore_console();
+            ems::ems_release();
+            platform::exit_program(4);
+        }
+    }
+}
+
+void free_band_rows() {
+    for (int32_t r = 0; r < 8 * state.max_v_samp; ++r) platform::far_free(state.band_rows[r]);
+}
+
+// Image columns and rows are counted in 32 bits: the header admits 32,767, and the next MCU
+// or band past it would wrap a 16-bit counter.
+void run_bands(const ScanRoutines& routines) {
+    const int32_t band_height = 8 * state.max_v_samp;
+    const int32_t mcu_width = 8 * state.max_h_samp;
+    const int32_t window_left = state.screen_offset;
+    const int32_t window_right = state.screen_offset + state.frame_width;
+    for (int32_t y = 0; y < state.image_height; y += band_height) {
+        const auto band_y = static_cast<int16_t>(y);
+        // MS-DOS notices a pending break here.
+        platform::console_input_ready();
+        if (routines.draw != nullptr && y + band_height > 400)
+            output::scroll_block_band(band_y);
+        else if (y == 192)
+            platform::text_display_off();
+        for (int32_t X = 0; X < state.image_width; X += mcu_width) {
+            routines.decode();
+            if (routines.convert != nullptr)
+                routines.convert(static_cast<int16_t>(X));
+            else if (X >= window_left && X + mcu_width <= window_right)
+                routines.draw(static_cast<int16_t>(X), band_y);
+        }
+        if (routines.write_band != nullptr) routines.write_band(band_y);
+    }
+    if (routines.flush_fit && state.multi_image == 0) output::flush_fit();
+}
+
+// The set-up runs for the first image of a file; also when none has run yet in this run (a
+// multi-image file whose first image had no scan), as the writers need a frame to draw into.
+void set_up_display_once() {
+    if (state.image_top == 0 || state.frame_height == 0) board::setup_display();
+}
+
+}  // namespace
+
+void decode_interleaved_scan() {
+    if (state.component_count != 3) {
+        app::print("色空間が未知なので表示できません。\n");
+        platform::exit_program(4);
+    }
+    allocate_band_rows();
+    set_up_display_once();
+    run_bands(interleaved_routines());
+    free_band_rows();
+}
+
+// A single component whose factors are above 1 is read in the block order of ITU-T T.81, one
+// block per MCU row by row across the image, as encoders write it: for the scan the component
+// and the frame count as 1 x 1.
+void decode_single_component_scan() {
+    if (state.component_count != 1) {
+        app::print("Non-interleave はサポートしていません。\n");
+        platform::exit_program(4);
+    }
+    // The frame's largest factors are this component's own.
+    ComponentInfo& component = state.components[0];
+    const int16_t h_samp = component.h_samp;
+    const int16_t v_samp = component.v_samp;
+    component.h_samp = component.v_samp = state.max_h_samp = state.max_v_samp = 1;
+    allocate_band_rows();
+    set_up_display_once();
+    run_bands(single_component_routines());
+    free_band_rows();
+    component.h_samp = state.max_h_samp = h_samp;
+    component.v_samp = state.max_v_samp = v_samp;
+}
+
+}  // namespace jpeg

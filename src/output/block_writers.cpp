@@ -1,0 +1,131 @@
+#include "output/block_writers.h"
+
+#include <algorithm>
+
+#include "board/board_driver.h"
+#include "ems/ems_line_store.h"
+#include "jpeg/colour_conversion.h"
+#include "jpeg/decoder_state.h"
+#include "jpeg/sample_stepper.h"
+#include "output/frame_line.h"
+#include "platform/platform.h"
+
+namespace output {
+namespace {
+
+using jpeg::state;
+
+// The board's direct pixel write at its detected base, placed for the current MCU: the line is
+// written once per row, the column before every pixel, then red, green and blue.
+struct PixelPort {
+    uint16_t base;
+    int32_t first_frame_column;  // X - screen_offset
+
+    explicit PixelPort(int16_t X) : base(board::board_base_port()), first_frame_column(X - state.screen_offset) {}
+
+    void start_row(int32_t image_row) const {
+        platform::out16(static_cast<uint16_t>(base + board::REG_Y_STATUS),
+                        static_cast<uint16_t>(image_row % state.frame_height));
+    }
+    void pixel(int32_t c, int16_t luma, int16_t cb, int16_t cr) const {
+        platform::out16(static_cast<uint16_t>(base + board::REG_X), static_cast<uint16_t>(first_frame_column + c));
+        uint8_t rgb[3];
+        jpeg::store_rgb_pixel(rgb, luma, cb, cr);
+        platform::out8(static_cast<uint16_t>(base + board::REG_DATA), rgb[0]);
+        platform::out8(static_cast<uint16_t>(base + board::REG_DATA_G), rgb[1]);
+        platform::out8(static_cast<uint16_t>(base + board::REG_DATA_B), rgb[2]);
+    }
+};
+
+// Luminance H x V blocks, both chroma components one block: the three common cases.
+template <int H, int V>
+struct FixedCase {
+    static void pixel(const PixelPort& port, int32_t c, int32_t r) {
+        const int32_t chroma = 8 * (r / V) + c / H;
+        port.pixel(c, state.coef_blocks[0][c / 8][r / 8][8 * (r % 8) + c % 8], state.coef_blocks[1][0][0][chroma],
+                   state.coef_blocks[2][0][0][chroma]);
+    }
+};
+
+int32_t rows_to_draw(int16_t y, int32_t mcu_height) {
+    return std::min<int32_t>(mcu_height, state.image_height - y);
+}
+
+// The MCU cut by the picture's right edge, two luminance blocks wide: each block column draws
+// its columns in pairs that share one chroma sample, so an odd count draws the decoded column
+// just beyond the edge as well.
+template <int V>
+void draw_cut_row(const PixelPort& port, int32_t columns_left, int32_t r) {
+    const int32_t first = std::min<int32_t>(columns_left, 8);
+    const int32_t second = columns_left > 8 ? columns_left - 8 : 0;
+    for (int32_t m = 0; m < first; m += 2) {
+        FixedCase<2, V>::pixel(port, m, r);
+        FixedCase<2, V>::pixel(port, m + 1, r);
+    }
+    for (int32_t m = 0; m < second; m += 2) {
+        FixedCase<2, V>::pixel(port, 8 + m, r);
+        FixedCase<2, V>::pixel(port, 9 + m, r);
+    }
+}
+
+template <int V>
+void draw_mcu_h2(int16_t X, int16_t y) {
+    const PixelPort port(X);
+    const int32_t rows = rows_to_draw(y, 8 * V);
+    const int32_t columns_left = state.image_width - X;
+    for (int32_t r = 0; r < rows; ++r) {
+        port.start_row(y + r);
+        if (columns_left > 16) {
+            for (int32_t c = 0; c < 16; ++c) FixedCase<2, V>::pixel(port, c, r);
+        } else {
+            draw_cut_row<V>(port, columns_left, r);
+        }
+    }
+}
+
+}  // namespace
+
+void draw_mcu_h1v1(int16_t X, int16_t y) {
+    const PixelPort port(X);
+    const int32_t rows = rows_to_draw(y, 8);
+    const int32_t columns = std::min<int32_t>(8, state.image_width - X);
+    for (int32_t r = 0; r < rows; ++r) {
+        port.start_row(y + r);
+        for (int32_t c = 0; c < columns; ++c) FixedCase<1, 1>::pixel(port, c, r);
+    }
+}
+
+void draw_mcu_h2v1(int16_t X, int16_t y) { draw_mcu_h2<1>(X, y); }
+
+void draw_mcu_h2v2(int16_t X, int16_t y) { draw_mcu_h2<2>(X, y); }
+
+void draw_mcu_general(int16_t X, int16_t y) {
+    const PixelPort port(X);
+    const int32_t rows = rows_to_draw(y, 8 * state.max_v_samp);
+    const int32_t columns = std::min<int32_t>(8 * state.max_h_samp, state.image_width - X);
+    for (int32_t r = 0; r < rows; ++r) {
+        port.start_row(y + r);
+        int32_t sample_row[3];
+        for (int n = 0; n < 3; ++n) sample_row[n] = r * state.components[n].v_samp / state.max_v_samp;
+        jpeg::SampleStepper steppers[3];
+        int16_t samples[3] = {0, 0, 0};
+        for (int32_t c = 0; c < columns; ++c) {
+            for (int n = 0; n < 3; ++n) {
+                jpeg::SampleStepper& stepper = steppers[n];
+                if (stepper.step(state.components[n].h_samp, state.max_h_samp))
+                    samples[n] = state.coef_blocks[n][stepper.block_column][sample_row[n] / 8]
+                                                  [8 * (sample_row[n] % 8) + stepper.column];
+            }
+            port.pixel(c, samples[0], samples[1], samples[2]);
+        }
+    }
+}
+
+void scroll_block_band(int16_t y) {
+    const int32_t rows = rows_in_band(y);
+    for (int32_t i = 0; i < rows; ++i)
+        if (y + i >= state.frame_height) ems::ems_save_line(static_cast<int16_t>(y + i - state.frame_height));
+    if (y + rows > 400) board::set_origin(0, static_cast<int16_t>(y + rows - 400));
+}
+
+}  // namespace output

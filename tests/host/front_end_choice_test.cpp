@@ -1,0 +1,48 @@
+#include "host/front_end_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// The environment without a display server, for the time of one test.
+class NoDisplayServer : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value != nullptr ? value : "");
+            unsetenv(name);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved)
+            if (!value.empty()) setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::vector<std::pair<std::string, std::string>> saved;
+};
+
+TEST_F(NoDisplayServer, AutoFallsThroughToNoneWithoutAnError) {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) GTEST_SKIP() << "run on a terminal: auto would take it";
+    std::string error;
+    EXPECT_EQ(host::open_front_end(host::Display::automatic, 0, error), nullptr);
+    EXPECT_EQ(error, "");
+}
+
+TEST_F(NoDisplayServer, AFrontEndAskedForByNameThatCannotBeHadIsAnError) {
+    std::string error;
+    EXPECT_EQ(host::open_front_end(host::Display::window, 0, error), nullptr);
+    EXPECT_NE(error.find("--display=window"), std::string::npos) << error;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        error.clear();
+        EXPECT_EQ(host::open_front_end(host::Display::terminal, 0, error), nullptr);
+        EXPECT_NE(error.find("--display=terminal"), std::string::npos) << error;
+    }
+    error.clear();
+    EXPECT_EQ(host::open_front_end(host::Display::none, 0, error), nullptr);
+    EXPECT_EQ(error, "");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "host/half_block_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/cell_screen.h"
+
+namespace {
+
+using test_support::Rgb;
+
+constexpr int W = 640;
+constexpr int H = 400;
+constexpr Rgb RED{255, 0, 0}, GREEN{0, 255, 0}, BLUE{0, 0, 255}, WHITE{255, 255, 255};
+
+// A screen of four quadrants: red, green above; blue, white below.
+std::vector<uint8_t> quadrants() {
+    std::vector<uint8_t> screen(W * H * 3);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Rgb& c = y < H / 2 ? (x < W / 2 ? RED : GREEN) : (x < W / 2 ? BLUE : WHITE);
+            std::copy(c.begin(), c.end(), screen.begin() + (y * W + x) * 3);
+        }
+    return screen;
+}
+
+test_support::CellScreen render(const std::vector<uint8_t>& screen, int columns, int rows) {
+    std::string out;
+    host::append_half_block_picture(screen.data(), columns, rows, out);
+    return test_support::play_cells(out, columns, rows);
+}
+
+TEST(HalfBlockPicture, FillsTheTerminalWithTheScreenKeepingItsShape) {
+    struct Case {
+        int columns, rows;
+        int left, top, width, cell_rows;  // where the picture must land
+    };
+    const Case cases[] = {
+        {64, 20, 0, 0, 64, 20},    // exactly 64 x 40 target pixels
+        {100, 20, 18, 0, 64, 20},  // wide terminal: limited by the rows, centred across
+        {64, 40, 0, 10, 64, 20},   // tall terminal: limited by the columns, centred down
+        {640, 200, 0, 0, 640, 200},  // one screen pixel per half cell
+        {1280, 400, 0, 0, 1280, 400},  // larger than the screen: pixels repeat
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+        auto cells = render(quadrants(), c.columns, c.rows);
+        EXPECT_EQ(cells.half_blocks(), c.width * c.cell_rows);
+        for (int row = 0; row < c.rows; ++row)
+            for (int column = 0; column < c.columns; ++column) {
+                bool inside = column >= c.left && column < c.left + c.width && row >= c.top &&
+                              row < c.top + c.cell_rows;
+                ASSERT_EQ(cells.at(column, row).half_block, inside) << column << "," << row;
+            }
+        auto expect = [&](int column, int row, const Rgb& colour) {
+            const auto& cell = cells.at(c.left + column, c.top + row);
+            EXPECT_EQ(cell.foreground, colour) << column << "," << row;
+            EXPECT_EQ(cell.background, colour) << column << "," << row;
+            EXPECT_FALSE(cell.default_background);
+        };
+        expect(0, 0, RED);
+        expect(c.width / 2 - 1, c.cell_rows / 2 - 1, RED);
+        expect(c.width / 2, 0, GREEN);
+        expect(c.width - 1, 0, GREEN);
+        expect(0, c.cell_rows - 1, BLUE);
+        expect(c.width / 2 - 1, c.cell_rows / 2, BLUE);
+        expect(c.width - 1, c.cell_rows - 1, WHITE);
+    }
+}
+
+TEST(HalfBlockPicture, UpperAndLowerHalvesOfACellAreSeparatePixels) {
+    // Stripes of one screen line: at one screen line per half cell, every cell is white over black.
+    std::vector<uint8_t> screen(W * H * 3, 0);
+    for (int y = 0; y < H; y += 2) std::fill_n(screen.begin() + y * W * 3, W * 3, 255);
+    auto cells = render(screen, 640, 200);
+    for (int column : {0, 333, 639}) {
+        for (int row : {0, 100, 199}) {
+            EXPECT_EQ(cells.at(column, row).foreground, WHITE);
+            EXPECT_EQ(cells.at(column, row).background, (Rgb{0, 0, 0}));
+        }
+    }
+}
+
+TEST(HalfBlockPicture, AveragesThePixelsACellCovers) {
+    // A one-pixel checkerboard of white and black shrinks to an even grey.
+    std::vector<uint8_t> screen(W * H * 3);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) std::fill_n(screen.begin() + (y * W + x) * 3, 3, (x + y) % 2 ? 255 : 0);
+    auto cells = render(screen, 80, 25);
+    EXPECT_EQ(cells.at(40, 12).foreground, (Rgb{127, 127, 127}));
+    EXPECT_EQ(cells.at(40, 12).background, (Rgb{127, 127, 127}));
+}
+
+TEST(HalfBlockPicture, AnOddPictureHeightLeavesTheLastLowerHalfEmpty) {
+    // 56 columns give 35 target lines: 18 cell rows, the last with only its upper half.
+    auto cells = render(quadrants(), 56, 30);
+    int top = (30 - 18) / 2;
+    EXPECT_TRUE(cells.at(0, top + 17).half_block);
+    EXPECT_TRUE(cells.at(0, top + 17).default_background);
+    EXPECT_EQ(cells.at(0, top + 17).foreground, BLUE);
+    EXPECT_FALSE(cells.at(0, top + 16).default_background);
+    EXPECT_FALSE(cells.at(0, top + 18).half_block);
+}
+
+TEST(HalfBlockPicture, ATinyOrEmptyTerminalIsHandled) {
+    EXPECT_EQ(render(quadrants(), 1, 1).half_blocks(), 1);
+    std::string out;
+    host::append_half_block_picture(quadrants().data(), 0, 24, out);
+    host::append_half_block_picture(quadrants().data(), 80, 0, out);
+    EXPECT_EQ(out, "");
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "host/terminal_front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/cell_screen.h"
+
+namespace {
+
+constexpr char ENTER_ALTERNATE[] = "\x1b[?1049h";
+constexpr char LEAVE_ALTERNATE[] = "\x1b[?1049l";
+constexpr uint8_t GROUP_7_UP = 1 << 2;
+
+bool same_modes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+// A pseudo-terminal of 80 x 24 cells standing in for the user's terminal.
+class TerminalFrontEndTest : public testing::Test {
+protected:
+    void SetUp() override {
+        winsize size{};
+        size.ws_col = 80;
+        size.ws_row = 24;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+        ASSERT_EQ(tcgetattr(slave, &before), 0);
+    }
+    void TearDown() override {
+        close(master);
+        close(slave);
+    }
+
+    // Everything the front end has written so far.
+    std::string screen_output() {
+        std::string text;
+        pollfd request{master, POLLIN, 0};
+        char bytes[65536];
+        while (::poll(&request, 1, 100) > 0) {
+            ssize_t count = read(master, bytes, sizeof bytes);
+            if (count <= 0) break;
+            text.append(bytes, static_cast<size_t>(count));
+        }
+        return text;
+    }
+    void type(const std::string& bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    termios modes() {
+        termios now{};
+        tcgetattr(slave, &now);
+        return now;
+    }
+
+    int master = -1;
+    int slave = -1;
+    termios before{};
+    machine::Machine machine;
+};
+
+TEST_F(TerminalFrontEndTest, ShowsTheScreenOnTheAlternateScreenWhileTheTextIsOff) {
+    auto front_end = host::TerminalFrontEnd::open(slave, slave);
+    ASSERT_NE(front_end, nullptr);
+    EXPECT_FALSE(same_modes(modes(), before)) << "raw input while the front end runs";
+
+    front_end->poll(machine);
+    EXPECT_EQ(screen_output(), "") << "nothing drawn while the text display is on";
+
+    machine.display.text_on = false;
+    front_end->poll(machine);
+    std::string shown = screen_output();
+    size_t enter = shown.find(ENTER_ALTERNATE);
+    ASSERT_NE(enter, std::string::npos);
+    auto cells = test_support::play_cells(std::string_view(shown).substr(enter), 80, 24);
+    EXPECT_EQ(cells.half_blocks(), 76 * 24);  // 640 x 400 fitted to 80 x 48 half cells
+
+    machine.display.text_on = true;
+    front_end->poll(machine);
+    EXPECT_NE(screen_output().find(LEAVE_ALTERNATE), std::string::npos);
+
+    front_end.reset();
+    EXPECT_TRUE(same_modes(modes(), before));
+}
+
+TEST_F(TerminalFrontEndTest, GivesTheTerminalBackWhenDestroyedOnTheAlternateScreen) {
+    auto front_end = host::TerminalFrontEnd::open(slave, slave);
+    ASSERT_NE(front_end, nullptr);
+    machine.display.text_on = false;
+    front_end->poll(machine);
+    screen_output();
+    front_end.reset();
+    std::string after = screen_output();
+    EXPECT_NE(after.find(LEAVE_ALTERNATE), std::string::npos);
+    EXPECT_NE(after.find("\x1b[?25h"), std::string::npos) << "cursor shown again";
+    EXPECT_TRUE(same_modes(modes(), before));
+}
+
+TEST_F(TerminalFrontEndTest, GivesTheTerminalBackOnACrash) {
+    for (int signal_number : {SIGABRT, SIGSEGV, SIGTERM}) {
+        SCOPED_TRACE(signal_number);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto front_end = host::TerminalFrontEnd::open(slave, slave);
+            machine.display.text_on = false;
+            if (front_end) front_end->poll(machine);
+            raise(signal_number);
+            _exit(0);
+        }
+        std::string output = screen_output();
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        output += screen_output();
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal_number) << "the signal still ends the process";
+        size_t enter = output.find(ENTER_ALTERNATE);
+        ASSERT_NE(enter, std::string::npos);
+        EXPECT_NE(output.find(LEAVE_ALTERNATE, enter), std::string::npos);
+        EXPECT_TRUE(same_modes(modes(), before));
+    }
+}
+
+TEST_F(TerminalFrontEndTest, AKeyIsHeldUntilTheProgramHasTakenItsCode) {
+    auto front_end = host::TerminalFrontEnd::open(slave, slave);
+    ASSERT_NE(front_end, nullptr);
+    type("\x1b[A");
+    front_end->poll(machine);
+    ASSERT_TRUE(machine.keyboard.console_key_waiting());
+    EXPECT_EQ(machine.keyboard.console_read_char(), 0x0B);  // what cursor up sends at power-on
+    // As the held-key scrolling asks: one step while held, then the release.
+    front_end->poll(machine);
+    EXPECT_EQ(machine.keyboard.key_group_state(7) & GROUP_7_UP, GROUP_7_UP);
+    front_end->poll(machine);
+    EXPECT_EQ(machine.keyboard.key_group_state(7) & GROUP_7_UP, 0);
+
+    type("\x1b[1;2B");
+    front_end->poll(machine);
+    EXPECT_EQ(machine.keyboard.shift_state(), 1);
+    machine.keyboard.console_read_char();
+    front_end->poll(machine);
+    front_end->poll(machine);
+    EXPECT_EQ(machine.keyboard.shift_state(), 0);
+}
+
+TEST_F(TerminalFrontEndTest, WaitsForAKeyOrTheBreakKey) {
+    auto front_end = host::TerminalFrontEnd::open(slave, slave);
+    ASSERT_NE(front_end, nullptr);
+    type(" ");
+    front_end->wait_for_key(machine);
+    ASSERT_TRUE(machine.keyboard.console_key_waiting());
+    EXPECT_EQ(machine.keyboard.console_read_char(), ' ');
+
+    type("\x03");
+    front_end->wait_for_key(machine);
+    EXPECT_TRUE(machine.break_pending);
+    EXPECT_FALSE(machine.keyboard.console_key_waiting());
+}
+
+TEST_F(TerminalFrontEndTest, OnlyATerminalCanBeTakenOver) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    EXPECT_EQ(host::TerminalFrontEnd::open(pipe_ends[0], slave), nullptr);
+    EXPECT_EQ(host::TerminalFrontEnd::open(slave, pipe_ends[1]), nullptr);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    EXPECT_TRUE(same_modes(modes(), before));
+    auto first = host::TerminalFrontEnd::open(slave, slave);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(host::TerminalFrontEnd::open(slave, slave), nullptr) << "one takeover at a time";
+}
+
+}  // namespace

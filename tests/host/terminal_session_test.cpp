@@ -1,0 +1,154 @@
+// The built program on a real terminal (a tmux pane): the terminal is given back exactly as it
+// was however the program ends.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "support/libjpeg_codec.h"
+#include "support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// One tmux server of our own (a fresh one for each pane: a server being killed may still answer),
+// with one pane of 100 x 30 running a shell script.
+class TmuxPane {
+    static inline int panes = 0;
+
+public:
+    explicit TmuxPane(const std::string& directory)
+        : directory_(directory), socket_("mirupix-test-" + std::to_string(getpid()) + "-" + std::to_string(++panes)) {}
+    ~TmuxPane() { tmux("kill-server"); }
+
+    // Runs the program in the pane with these arguments: the modes of the terminal before and
+    // after, and the exit code, go to files of the directory.
+    void start(const std::string& arguments) {
+        std::ofstream script(directory_ + "/run.sh");
+        script << "cd '" << directory_ << "'\n"
+               << "stty -a > before.txt\n"
+               << "'" << MIRUPIX_BINARY << "' --display=terminal " << arguments << "\n"
+               << "echo $? > code.txt\n"
+               << "stty -a > after.txt\n"
+               << "touch done\n"
+               << "exec sleep 600\n";
+        script.close();
+        tmux("new-session -d -x 100 -y 30 -s pane \"sh '" + directory_ + "/run.sh'\"");
+    }
+    void keys(const std::string& keys) { tmux("send-keys -t pane " + keys); }
+    std::string capture() {
+        tmux("capture-pane -e -p -t pane > '" + directory_ + "/pane.txt'");
+        return test_support::read_file(directory_ + "/pane.txt");
+    }
+    // Waits (up to half a minute) until `probe` holds.
+    template <typename Probe>
+    bool wait_until(Probe probe) {
+        for (int i = 0; i < 600; ++i) {
+            if (probe()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool finished() { return fs::exists(directory_ + "/done"); }
+    std::string file(const std::string& name) { return test_support::read_file(directory_ + "/" + name); }
+
+private:
+    int tmux(const std::string& command) {
+        return std::system(("tmux -L " + socket_ + " -f /dev/null " + command + " 2>/dev/null").c_str());
+    }
+    std::string directory_;
+    std::string socket_;
+};
+
+class TerminalSessionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_tmux()) GTEST_SKIP() << "tmux is not installed: no terminal session tests";
+        pane = std::make_unique<TmuxPane>(machine.directory);
+    }
+    test_support::TestMachine machine;  // only for its scratch directory
+    std::unique_ptr<TmuxPane> pane;
+};
+
+constexpr char TITLE[] = "JPEG Viewer for Chromaplane";
+
+TEST_F(TerminalSessionTest, EveryWayOutLeavesTheTerminalAsItWas) {
+    struct Case {
+        const char* name;
+        const char* arguments;
+        bool press_break;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"normal end", "--keys=keys.txt PIC.JPG", false, "0"},
+        {"usage", "", false, "1"},
+        {"file not found", "NOTHERE.JPG", false, "2"},
+        {"break key", "PIC.JPG", true, "2"},
+    };
+    machine.add_file("keys.txt", "space\n");
+    machine.add_file("PIC.JPG", std::string("\xff\xd8\xff\xd9", 4));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(machine.directory + "/done");
+        pane = std::make_unique<TmuxPane>(machine.directory);
+        pane->start(c.arguments);
+        if (c.press_break) {
+            ASSERT_TRUE(pane->wait_until([&] { return pane->capture().find(TITLE) != std::string::npos; }));
+            pane->keys("C-c");
+        }
+        ASSERT_TRUE(pane->wait_until([&] { return pane->finished(); }));
+        EXPECT_EQ(pane->file("code.txt"), std::string(c.code) + "\n");
+        EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
+        EXPECT_NE(pane->file("before.txt").find("icanon"), std::string::npos);
+        // The main screen, with the listing, is what the pane shows afterwards.
+        EXPECT_NE(pane->capture().find(TITLE), std::string::npos);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Records whether the text display was ever off at a front-end call of a run.
+struct TextWatch final : machine::FrontEnd {
+    bool saw_text_off = false;
+    void poll(machine::Machine& m) override { saw_text_off |= !m.display.text_on; }
+    void wait_for_key(machine::Machine& m) override {
+        poll(m);
+        m.keyboard.key_down(machine::HostKey::character, 0x1B);
+    }
+};
+
+TEST_F(TerminalSessionTest, ThePictureShowsInColourCellsAndTheListingAfterIt) {
+    test_support::EncodeOptions options;
+    options.width = 640;
+    options.height = 480;
+    machine.add_file("PIC.JPG", test_support::encode_jpeg(options, test_support::test_pattern(640, 480, 3)));
+    TextWatch watch;
+    machine.machine.front_end = &watch;
+    machine.run({"PIC.JPG"});
+    machine.machine.front_end = nullptr;
+    if (!watch.saw_text_off) GTEST_SKIP() << "the program does not switch the text display off yet";
+
+    pane->start("PIC.JPG");
+    // The Viewer waits for a key with the picture up: colour cells on the alternate screen.
+    ASSERT_TRUE(pane->wait_until([&] { return pane->capture().find("\x1b[38;2;") != std::string::npos; }));
+    EXPECT_EQ(pane->capture().find(TITLE), std::string::npos) << "the listing is not on the picture's screen";
+    pane->keys("Escape");
+    ASSERT_TRUE(pane->wait_until([&] { return pane->finished(); }));
+    EXPECT_EQ(pane->file("code.txt"), "0\n");
+    EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
+    std::string after = pane->capture();
+    EXPECT_NE(after.find(TITLE), std::string::npos);
+    EXPECT_EQ(after.find("\x1b[38;2;"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "host/window_front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "support/xvfb.h"
+
+namespace {
+
+constexpr int W = 640;
+constexpr int H = 400;
+
+// Every pixel different from its neighbours, so that a shifted or mis-scaled copy shows.
+std::vector<uint8_t> busy_screen() {
+    std::vector<uint8_t> screen(W * H * 3);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            uint8_t* pixel = &screen[(y * W + x) * 3];
+            pixel[0] = static_cast<uint8_t>(x * 7 + y);
+            pixel[1] = static_cast<uint8_t>(y * 5 + x / 3);
+            pixel[2] = static_cast<uint8_t>((x ^ y) * 3);
+        }
+    return screen;
+}
+
+std::vector<uint8_t> scaled(const std::vector<uint8_t>& screen, int scale) {
+    std::vector<uint8_t> out(screen.size() * scale * scale);
+    for (int y = 0; y < H * scale; ++y)
+        for (int x = 0; x < W * scale; ++x)
+            std::memcpy(&out[(y * W * scale + x) * 3], &screen[((y / scale) * W + x / scale) * 3], 3);
+    return out;
+}
+
+class WindowFrontEndTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (test_support::start_xvfb().empty()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
+    }
+    std::unique_ptr<host::WindowFrontEnd> open(int scale) {
+        std::string error;
+        auto window = host::WindowFrontEnd::open(scale, error);
+        EXPECT_NE(window, nullptr) << error;
+        return window;
+    }
+};
+
+TEST_F(WindowFrontEndTest, ShowsTheScreenScaledByWholePixels) {
+    std::vector<uint8_t> screen = busy_screen();
+    for (int scale : {1, 2, 3}) {
+        SCOPED_TRACE(scale);
+        auto window = open(scale);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->scale(), scale);
+        window->show(screen.data());
+        EXPECT_TRUE(window->read_back() == scaled(screen, scale));
+    }
+}
+
+TEST(WindowFrontEnd, WithoutADisplayServerThereIsNoWindow) {
+    std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+    std::string wayland = std::getenv("WAYLAND_DISPLAY") != nullptr ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    EXPECT_EQ(host::WindowFrontEnd::open(1, error), nullptr);
+    EXPECT_NE(error, "");
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+}
+
+TEST_F(WindowFrontEndTest, TakesTheLargestScaleThatFitsTheDesktop) {
+    // The test server's screen is 1920 x 1000: three times across, but only two times down.
+    auto window = open(0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->scale(), 2);
+}
+
+TEST_F(WindowFrontEndTest, ShowsTheComposedScreenOfTheMachine) {
+    machine::Machine machine;
+    std::vector<uint8_t> composed(W * H * 3);
+    machine.board.compose_screen(composed.data());
+    auto window = open(2);
+    ASSERT_NE(window, nullptr);
+    std::vector<uint8_t> other = busy_screen();
+    window->show(other.data());
+    // The next poll after the redraw interval shows the machine's screen again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    window->poll(machine);
+    EXPECT_TRUE(window->read_back() == scaled(composed, 2));
+}
+
+}  // namespace
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "support/libjpeg_codec.h"
+#include "support/test_machine.h"
+
+namespace {
+
+void push_key(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod = 0) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(WindowFrontEndTest, KeysOfTheWindowReachTheKeyboard) {
+    auto window = open(1);
+    ASSERT_NE(window, nullptr);
+    machine::Machine machine;
+    struct Case {
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        uint16_t mod;
+        std::vector<uint8_t> codes;  // what the key sends at power-on
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_UP, SDLK_UP, 0, {0x0B}},
+        {SDL_SCANCODE_DOWN, SDLK_DOWN, 0, {0x0A}},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, 0, {0x08}},
+        {SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0, {0x0C}},
+        {SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, 0, {0x12}},
+        {SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, 0, {0x03}},
+        {SDL_SCANCODE_HOME, SDLK_HOME, 0, {0x1A}},
+        {SDL_SCANCODE_INSERT, SDLK_INSERT, 0, {0x10}},
+        {SDL_SCANCODE_DELETE, SDLK_DELETE, 0, {0x7F}},
+        {SDL_SCANCODE_SPACE, SDLK_SPACE, 0, {' '}},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, {0x0D}},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, {0x0D}},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, {0x1B}},
+        {SDL_SCANCODE_8, SDLK_8, 0, {'8'}},
+        {SDL_SCANCODE_KP_4, SDLK_KP_4, 0, {'4'}},
+        {SDL_SCANCODE_KP_0, SDLK_KP_0, 0, {'0'}},
+        {SDL_SCANCODE_Q, SDLK_q, 0, {'q'}},
+        {SDL_SCANCODE_Q, SDLK_q, KMOD_LSHIFT, {'Q'}},
+        {SDL_SCANCODE_F1, SDLK_F1, 0, {}},
+        {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
+        push_key(c.scancode, c.sym, c.mod);
+        window->poll(machine);
+        std::vector<uint8_t> codes;
+        while (machine.keyboard.console_key_waiting()) codes.push_back(machine.keyboard.console_read_char());
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
+TEST_F(WindowFrontEndTest, ClosingTheWindowIsTheBreakKey) {
+    auto window = open(1);
+    ASSERT_NE(window, nullptr);
+    machine::Machine machine;
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    window->wait_for_key(machine);
+    EXPECT_TRUE(machine.break_pending);
+}
+
+TEST_F(WindowFrontEndTest, AWholeRunInTheWindowWithAKeyScript) {
+    test_support::TestMachine drive;
+    test_support::EncodeOptions options;
+    options.width = 320;
+    options.height = 240;
+    drive.add_file("PIC.JPG", test_support::encode_jpeg(options, test_support::test_pattern(320, 240, 3)));
+    drive.add_file("keys.txt", "rollup home up:3 space");
+    std::string command = "cd '" + drive.directory + "' && '" + MIRUPIX_BINARY +
+                          "' --display=window --scale=1 --keys=keys.txt -i2 PIC.JPG > out.txt 2> err.txt";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << test_support::read_file(drive.directory + "/err.txt");
+    EXPECT_NE(test_support::read_file(drive.directory + "/out.txt").find("PIC.JPG"), std::string::npos);
+    EXPECT_EQ(test_support::read_file(drive.directory + "/err.txt"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowFrontEndTest, AfterAWholeRunTheWindowShowsTheComposedScreenScaled) {
+    test_support::TestMachine drive;
+    // The quick start's test chart, made at build time.
+    std::string chart = test_support::read_file(
+        (std::filesystem::path(MIRUPIX_BINARY).parent_path() / "samples" / "chart.jpg").string());
+    ASSERT_FALSE(chart.empty());
+    drive.add_file("PIC.JPG", chart);
+    std::string error;
+    ASSERT_TRUE(drive.machine.key_script.load("esc", error)) << error;  // ESC leaves the picture up
+    auto window = open(2);
+    ASSERT_NE(window, nullptr);
+    drive.machine.front_end = window.get();
+    EXPECT_EQ(drive.run({"-m6", "PIC.JPG"}), 0);  // fitted to 640 x 400: the whole chart
+    // The next poll after the redraw interval shows the screen the run left.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    window->poll(drive.machine);
+    drive.machine.front_end = nullptr;
+    std::vector<uint8_t> composed(W * H * 3);
+    drive.machine.board.compose_screen(composed.data());
+    std::vector<uint8_t> shown = window->read_back();
+    EXPECT_TRUE(shown == scaled(composed, 2));
+    if (const char* path = std::getenv("MIRUPIX_WINDOW_SCREENSHOT")) {
+        // For the README: what the window shows, written where the caller asks.
+        std::FILE* out = std::fopen(path, "wb");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out, "P6\n%d %d\n255\n", W * 2, H * 2);
+        std::fwrite(shown.data(), 1, shown.size(), out);
+        std::fclose(out);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// A tiny terminal for tests: plays back the escape sequences the terminal front end writes and
+// keeps what each character cell ends up showing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace test_support {
+
+using Rgb = std::array<uint8_t, 3>;
+
+struct Cell {
+    bool half_block = false;  // an upper half block was written here
+    Rgb foreground{};
+    Rgb background{};
+    bool default_background = true;
+};
+
+struct CellScreen {
+    int columns = 0;
+    int rows = 0;
+    std::vector<Cell> cells;
+    const Cell& at(int column, int row) const { return cells[static_cast<size_t>(row * columns + column)]; }
+    int half_blocks() const;
+};
+
+// Understands cursor positioning (CSI row;column H), SGR 0, 38;2;r;g;b, 48;2;r;g;b and 49, erase
+// (CSI 2 J) and U+2580; other sequences are skipped, other characters advance the cursor.
+CellScreen play_cells(std::string_view output, int columns, int rows);
+
+}  // namespace test_support
