@@ -38,10 +38,11 @@ inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     }
 }
 
-// One block in place. Every entry the codes leave out is zero, so the block is cleared and only
-// the coded coefficients are written. A run that carries the position past coefficient 63
-// (damaged data) ends the block there: its magnitude bits are still read, so the stream stays
-// in step, and its value is dropped.
+// One block in place. Every entry the codes leave out is zero, so the coefficients are
+// gathered in a cleared local block (which no store to the DecoderState can alias) and only the
+// coded ones are written. A run that carries the position past coefficient 63 (damaged data)
+// ends the block there: its magnitude bits are still read, so the stream stays in step, and its
+// value is dropped.
 inline void decode_block(BitStream& in, int16_t* block, ComponentInfo& component, const HuffTable& dc_table,
                          const HuffTable& ac_table, const QuantTable& quant) {
     component.dc_pred = wrap16(component.dc_pred + decode_dc_difference(in, dc_table));
@@ -53,8 +54,8 @@ inline void decode_block(BitStream& in, int16_t* block, ComponentInfo& component
         for (int k = 0; k < 64; ++k) block[k] = sample;
         return;
     }
-    std::memset(block, 0, 64 * sizeof(int16_t));
-    block[0] = dc;
+    alignas(16) int16_t coefficients[64] = {};
+    coefficients[0] = dc;
     for (int l = 1;;) {
         const int s = rs & 15;
         if (s == 0) {
@@ -64,12 +65,13 @@ inline void decode_block(BitStream& in, int16_t* block, ComponentInfo& component
             l += rs >> 4;
             const int16_t value = extend(in.bits(s), static_cast<int16_t>(s));
             if (l > 63) break;
-            block[ZIGZAG_ORDER[l]] = wrap16(value * quant.values[l]);
+            coefficients[ZIGZAG_ORDER[l]] = wrap16(value * quant.values[l]);
             ++l;
         }
         if (l >= 64) break;
         rs = in.symbol(ac_table);
     }
+    std::memcpy(block, coefficients, sizeof coefficients);
     inverse_dct_block(block);
 }
 

@@ -15,6 +15,7 @@ enum class CoreConversion {
     colour_general,  // convert_mcu_general whatever the sampling case
     monochrome,      // decode_mcu_luma and a grey converter
     eighth,          // decode_mcu_dc and a one-eighth converter
+    decode_only,     // decode_mcu and no converter: the band stays as it is
 };
 
 struct CoreDecoded {
@@ -33,7 +34,9 @@ struct CoreDecoded {
     int pending_bits = 0;   // the unconsumed low bit_count bits of bit_buffer
 };
 
+// keep_pixels false: the picture is decoded and converted band by band but not kept (rgb stays
+// empty), for timing the core alone.
 CoreDecoded decode_with_core(const std::string& jpeg, CoreConversion conversion = CoreConversion::colour,
-                             int16_t info_level = 0);
+                             int16_t info_level = 0, bool keep_pixels = true);
 
 }  // namespace test_support
