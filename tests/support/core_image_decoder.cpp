@@ -77,6 +77,11 @@ Routines pick_routines(CoreConversion conversion) {
 }
 
 void decode_scan(CoreConversion conversion, bool keep_pixels, CoreDecoded& result) {
+    // Layouts the frame header refuses (factors outside 1 to 4) are not decoded.
+    for (int c = 0; c < state.component_count; ++c) {
+        const jpeg::ComponentInfo& component = state.components[c];
+        if (component.h_samp < 1 || component.h_samp > 4 || component.v_samp < 1 || component.v_samp > 4) return;
+    }
     const int width = state.image_width, height = state.image_height;
     const int band_height = state.max_v_samp * 8, mcu_width = state.max_h_samp * 8;
     const bool eighth = conversion == CoreConversion::eighth;
@@ -96,7 +101,7 @@ void decode_scan(CoreConversion conversion, bool keep_pixels, CoreDecoded& resul
         }
         const int first = eighth ? y / 8 : y;
         const int rows = eighth ? state.max_v_samp : band_height;
-        for (int r = 0; keep_pixels && r < rows && first + r < result.height; ++r)
+        for (int r = 0; keep_pixels && result.width > 0 && r < rows && first + r < result.height; ++r)
             std::memcpy(&result.rgb[static_cast<size_t>(first + r) * result.width * 3], band[r].data(),
                         static_cast<size_t>(result.width) * 3);
     }
