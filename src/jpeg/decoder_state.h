@@ -11,6 +11,7 @@ constexpr int READ_BUFFER_SIZE = 16384;
 constexpr int SEGMENT_LIMIT = 4096;
 constexpr int END_OF_DATA = -1;
 constexpr int FAST_LOOKUP_LIMIT = 1024;
+constexpr int LOOKAHEAD_BITS = 10;
 constexpr int MAX_BAND_ROWS = 32;
 constexpr int FIT_COLUMNS = 640;
 
@@ -38,6 +39,7 @@ struct HuffTable {
     uint16_t value_index[16];
     uint16_t fast_symbol[FAST_LOOKUP_LIMIT];
     uint16_t symbols[256];  // a DC slot uses the first 16
+    uint16_t lookahead[1 << LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
 };
 
 struct QuantTable {

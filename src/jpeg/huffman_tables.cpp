@@ -4,6 +4,7 @@
 
 #include "app/text_output.h"
 #include "jpeg/byte_reader.h"
+#include "jpeg/huffman_lookahead.h"
 #include "platform/platform.h"
 
 namespace jpeg {
@@ -70,6 +71,7 @@ uint16_t read_table_definition(const uint8_t* p, uint16_t remaining) {
         }
     }
     table.loaded = -1;
+    fill_lookahead(table);
     *slot = table;
 
     if (state.info_level >= 3) {

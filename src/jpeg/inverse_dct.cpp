@@ -1,5 +1,9 @@
 #include "jpeg/inverse_dct.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "jpeg/fixed_point.h"
 
 namespace jpeg {
@@ -40,15 +44,84 @@ inline void idct_pass(int16_t* x) {
     x[4 * STRIDE] = wrap16(e3 - o3);
 }
 
+#if defined(__SSE2__)
+
+// The same pass over eight vectors at once, one value of eight rows or columns per lane:
+// pmulhw is the floored high half of each product and paddw/psubw wrap in 16 bits, so every
+// lane computes exactly what idct_pass computes.
+inline void idct_pass_x8(__m128i x[8]) {
+    auto m = [](int16_t c, __m128i v) { return _mm_mulhi_epi16(_mm_set1_epi16(c), v); };
+    const __m128i c4x0 = m(IDCT_C4, x[0]), c4x4 = m(IDCT_C4, x[4]);
+    const __m128i a0 = _mm_add_epi16(c4x0, c4x4), a1 = _mm_sub_epi16(c4x0, c4x4);
+    const __m128i t2 = _mm_sub_epi16(m(IDCT_C6, x[2]), m(IDCT_C2, x[6]));
+    const __m128i t3 = _mm_add_epi16(m(IDCT_C2, x[2]), m(IDCT_C6, x[6]));
+    const __m128i e0 = _mm_add_epi16(a0, t3), e3 = _mm_sub_epi16(a0, t3);
+    const __m128i e1 = _mm_add_epi16(a1, t2), e2 = _mm_sub_epi16(a1, t2);
+
+    const __m128i o0 = _mm_add_epi16(_mm_add_epi16(m(IDCT_C1, x[1]), m(IDCT_C3, x[3])),
+                                     _mm_add_epi16(m(IDCT_C5, x[5]), m(IDCT_C7, x[7])));
+    const __m128i o1 = _mm_sub_epi16(_mm_sub_epi16(m(IDCT_C3, x[1]), m(IDCT_C7, x[3])),
+                                     _mm_add_epi16(m(IDCT_C1, x[5]), m(IDCT_C5, x[7])));
+    const __m128i o2 = _mm_add_epi16(_mm_sub_epi16(m(IDCT_C5, x[1]), m(IDCT_C1, x[3])),
+                                     _mm_add_epi16(m(IDCT_C7, x[5]), m(IDCT_C3, x[7])));
+    const __m128i o3 = _mm_add_epi16(_mm_sub_epi16(m(IDCT_C7, x[1]), m(IDCT_C5, x[3])),
+                                     _mm_sub_epi16(m(IDCT_C3, x[5]), m(IDCT_C1, x[7])));
+
+    x[0] = _mm_add_epi16(e0, o0);
+    x[7] = _mm_sub_epi16(e0, o0);
+    x[1] = _mm_add_epi16(e1, o1);
+    x[6] = _mm_sub_epi16(e1, o1);
+    x[2] = _mm_add_epi16(e2, o2);
+    x[5] = _mm_sub_epi16(e2, o2);
+    x[3] = _mm_add_epi16(e3, o3);
+    x[4] = _mm_sub_epi16(e3, o3);
+}
+
+inline void transpose_8x8(__m128i r[8]) {
+    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+    r[0] = _mm_unpacklo_epi64(b0, b4);
+    r[1] = _mm_unpackhi_epi64(b0, b4);
+    r[2] = _mm_unpacklo_epi64(b1, b5);
+    r[3] = _mm_unpackhi_epi64(b1, b5);
+    r[4] = _mm_unpacklo_epi64(b2, b6);
+    r[5] = _mm_unpackhi_epi64(b2, b6);
+    r[6] = _mm_unpacklo_epi64(b3, b7);
+    r[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+#endif
+
 }  // namespace
 
 void idct_row(int16_t* row) { idct_pass<1>(row); }
 
 void idct_column(int16_t* column) { idct_pass<8>(column); }
 
-void inverse_dct_block(int16_t* block) {
+void inverse_dct_block_portable(int16_t* block) {
     for (int r = 0; r < 8; ++r) idct_pass<1>(block + 8 * r);
     for (int c = 0; c < 8; ++c) idct_pass<8>(block + c);
 }
+
+#if defined(__SSE2__)
+// The rows in lanes (transposed) for the row passes, then back, for the column passes.
+void inverse_dct_block(int16_t* block) {
+    __m128i v[8];
+    for (int r = 0; r < 8; ++r) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * r));
+    transpose_8x8(v);
+    idct_pass_x8(v);
+    transpose_8x8(v);
+    idct_pass_x8(v);
+    for (int r = 0; r < 8; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * r), v[r]);
+}
+#else
+void inverse_dct_block(int16_t* block) { inverse_dct_block_portable(block); }
+#endif
 
 }  // namespace jpeg

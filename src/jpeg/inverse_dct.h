@@ -15,8 +15,11 @@ constexpr int16_t IDCT_C5 = 18205;
 constexpr int16_t IDCT_C6 = 12540;
 constexpr int16_t IDCT_C7 = 6393;
 
-// 64 entries in natural order.
+// 64 entries in natural order. Eight rows or columns at a time where the machine has 16-bit
+// vector arithmetic, with exactly the results of inverse_dct_block_portable.
 void inverse_dct_block(int16_t* block);
+// One row or column after another, the passes below.
+void inverse_dct_block_portable(int16_t* block);
 // Eight consecutive values.
 void idct_row(int16_t* row);
 // Eight values, 8 entries apart.

@@ -1,6 +1,7 @@
 #include "output/grey_conversion.h"
 
 #include "jpeg/decoder_state.h"
+#include "jpeg/pixel_vectors.h"
 #include "jpeg/sample_stepper.h"
 
 namespace output {
@@ -33,7 +34,11 @@ void convert_mcu_grey_direct(int16_t x) {
         uint8_t* out = state.band_rows[i] + 3 * static_cast<int32_t>(x);
         for (int j = 0; j < state.max_h_samp; ++j) {
             const int16_t* samples = state.coef_blocks[0][j][i / 8] + 8 * (i % 8);
+#if defined(__SSE2__)
+            jpeg::store_grey_pixels8(out + 24 * j, jpeg::load_samples(samples));
+#else
             for (int c = 0; c < 8; ++c) store_grey(out + 3 * (8 * j + c), grey_level(samples[c]));
+#endif
         }
     }
 }

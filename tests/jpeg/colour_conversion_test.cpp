@@ -27,7 +27,8 @@ TEST(PixelConversion, WorkedValues) {
     EXPECT_EQ(rgb(30000, 0, 0), (Bytes{255, 255, 255}));
 }
 
-// The fixed converters are the general one for their factors, byte for byte.
+// The fixed converters (eight pixels at a time where the machine has vector arithmetic) are
+// the general one for their factors, byte for byte, also where the 16-bit sums wrap.
 TEST(ColourConverters, FixedConvertersGiveTheGeneralBytes) {
     struct Case {
         const char* name;
@@ -36,11 +37,11 @@ TEST(ColourConverters, FixedConvertersGiveTheGeneralBytes) {
     } cases[] = {{"1x1", 1, 1, jpeg::convert_mcu_h1v1}, {"2x1", 2, 1, jpeg::convert_mcu_h2v1}, {"2x2", 2, 2, jpeg::convert_mcu_h2v2}};
     for (const Case& c : cases) {
         BandRows fixed(48), general(48);
-        for (unsigned seed = 1; seed <= 5; ++seed) {
+        for (unsigned seed = 1; seed <= 10; ++seed) {
             for (BandRows* band : {&fixed, &general}) {
                 for (int r = 0; r < jpeg::MAX_BAND_ROWS; ++r) state.band_rows[r] = const_cast<uint8_t*>(band->pixel(r, 0));
                 test_support::set_factors(c.h0, c.v0, 1, 1, 1, 1);
-                test_support::fill_random_blocks(seed);
+                test_support::fill_random_blocks(seed, seed > 5 ? 32767 : 2300);
                 (band == &fixed ? c.fixed : jpeg::convert_mcu_general)(16);
             }
             for (int r = 0; r < 16; ++r) ASSERT_EQ(fixed.row(r), general.row(r)) << c.name << " row " << r;

@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
+#include <vector>
+
+#include "support/libjpeg_codec.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -53,6 +63,79 @@ TEST(InverseDct, CloseToTheExactTransform) {
         jpeg::inverse_dct_block(block);
         for (int k = 0; k < 64; ++k) ASSERT_NEAR(block[k], exact[k], 20.0) << "trial " << trial << " entry " << k;
     }
+}
+
+// Every block of a file, dequantised as the program stores it (coefficient x quantiser x 16,
+// low 16 bits), from libjpeg-turbo's entropy decoder.
+std::vector<std::array<int16_t, 64>> dequantised_blocks(const std::string& jpeg) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jvirt_barray_ptr* arrays = jpeg_read_coefficients(&cinfo);
+    std::vector<std::array<int16_t, 64>> blocks;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& component = cinfo.comp_info[c];
+        for (JDIMENSION row = 0; row < component.height_in_blocks; ++row) {
+            JBLOCKARRAY line = cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), arrays[c], row, 1,
+                                                             FALSE);
+            for (JDIMENSION column = 0; column < component.width_in_blocks; ++column) {
+                std::array<int16_t, 64> block;
+                for (int k = 0; k < 64; ++k)
+                    block[k] = static_cast<int16_t>(line[0][column][k] * component.quant_table->quantval[k] * 16);
+                blocks.push_back(block);
+            }
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return blocks;
+}
+
+void expect_paths_agree(const std::array<int16_t, 64>& input, const std::string& where) {
+    int16_t vector[64], portable[64];
+    std::copy(input.begin(), input.end(), vector);
+    std::copy(input.begin(), input.end(), portable);
+    jpeg::inverse_dct_block(vector);
+    jpeg::inverse_dct_block_portable(portable);
+    for (int k = 0; k < 64; ++k) ASSERT_EQ(vector[k], portable[k]) << where << " entry " << k;
+}
+
+// The vector transform against the portable one: every block of photos and generated
+// pictures, and random blocks over the whole 16-bit range, where every sum wraps.
+TEST(InverseDct, VectorAndPortablePathsAgreeOnEveryBlock) {
+    std::vector<std::string> files;
+    for (int quality : {15, 75, 100}) {
+        test_support::EncodeOptions options;
+        options.width = 160;
+        options.height = 96;
+        options.quality = quality;
+        options.force_baseline = quality >= 25;
+        files.push_back(test_support::encode_jpeg(options, test_support::test_pattern(160, 96, 3, 2)));
+    }
+    const std::string folder = test_support::shared_test_images();
+    if (!folder.empty()) {
+        for (const char* name : {"libjpeg-turbo/testorig.jpg", "pillow/hopper.jpg", "exif-samples/Canon_PowerShot_S40.jpg",
+                                 "jpeg-decoder/reftest/rgb.jpg"})
+            files.push_back(test_support::read_file(folder + "/" + name));
+    }
+    size_t checked = 0;
+    for (size_t f = 0; f < files.size(); ++f)
+        for (const auto& block : dequantised_blocks(files[f])) {
+            expect_paths_agree(block, "file " + std::to_string(f));
+            ++checked;
+        }
+    std::mt19937 random(3);
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::array<int16_t, 64> block;
+        const int spread = trial % 3 == 0 ? 32767 : trial % 3 == 1 ? 2048 : 64;
+        std::uniform_int_distribution<int> value(-spread - 1, spread);
+        for (auto& e : block) e = static_cast<int16_t>(trial % 5 == 0 && random() % 4 ? 0 : value(random));
+        expect_paths_agree(block, "random trial " + std::to_string(trial));
+    }
+    EXPECT_GT(checked, 700u);
 }
 
 }  // namespace

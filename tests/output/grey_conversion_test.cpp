@@ -33,19 +33,23 @@ TEST(GreyConverters, OneByOneLuminanceInATwoByTwoFrameFillsTwoByTwoPixels) {
         }
 }
 
+// Also over every 16-bit value, where Y + 8 wraps.
 TEST(GreyConverters, DirectGivesTheGeneralBytes) {
     for (const auto& f : {std::array<int, 2>{1, 1}, {2, 1}, {2, 2}, {1, 2}, {4, 1}}) {
-        test_support::BandRows general(64);
-        test_support::set_factors(f[0], f[1], 1, 1, 1, 1);
-        test_support::fill_random_blocks(3);
-        output::convert_mcu_grey_general(32);
-        std::vector<std::vector<uint8_t>> expected;
-        for (int r = 0; r < 16; ++r) expected.push_back(general.row(r));
-        test_support::BandRows direct(64);
-        test_support::set_factors(f[0], f[1], 1, 1, 1, 1);
-        test_support::fill_random_blocks(3);
-        output::convert_mcu_grey_direct(32);
-        for (int r = 0; r < 16; ++r) ASSERT_EQ(direct.row(r), expected[r]) << f[0] << "x" << f[1] << " row " << r;
+        for (const int spread : {2300, 32767}) {
+            test_support::BandRows general(64);
+            test_support::set_factors(f[0], f[1], 1, 1, 1, 1);
+            test_support::fill_random_blocks(3, spread);
+            output::convert_mcu_grey_general(32);
+            std::vector<std::vector<uint8_t>> expected;
+            for (int r = 0; r < 16; ++r) expected.push_back(general.row(r));
+            test_support::BandRows direct(64);
+            test_support::set_factors(f[0], f[1], 1, 1, 1, 1);
+            test_support::fill_random_blocks(3, spread);
+            output::convert_mcu_grey_direct(32);
+            for (int r = 0; r < 16; ++r)
+                ASSERT_EQ(direct.row(r), expected[r]) << f[0] << "x" << f[1] << " spread " << spread << " row " << r;
+        }
     }
 }
 

@@ -41,10 +41,11 @@ inline void set_factors(int h0, int v0, int h1, int v1, int h2, int v2) {
     }
 }
 
-// Every entry of every block: samples of the x16 scale, a little beyond 0..255.
-inline void fill_random_blocks(unsigned seed) {
+// Every entry of every block: samples of the x16 scale, by default a little beyond 0..255;
+// a spread of 32767 covers every 16-bit value, where the converters' sums wrap.
+inline void fill_random_blocks(unsigned seed, int spread = 2300) {
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> sample(-2300, 2300);
+    std::uniform_int_distribution<int> sample(-spread - (spread == 32767), spread);
     for (auto& slot : jpeg::state.coef_blocks)
         for (auto& column : slot)
             for (auto& block : column)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "jpeg/bit_reader.h"
 #include "jpeg/block_decoding.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/colour_conversion.h"
@@ -51,7 +52,10 @@ struct Routines {
     Convert convert;
 };
 
+void no_conversion(int16_t) {}
+
 Routines pick_routines(CoreConversion conversion) {
+    if (conversion == CoreConversion::decode_only) return {jpeg::decode_mcu, no_conversion};
     const bool eighth = conversion == CoreConversion::eighth;
     if (state.component_count == 1)
         return eighth ? Routines{jpeg::decode_mcu_dc, output::convert_mcu_eighth_grey}
@@ -72,13 +76,18 @@ Routines pick_routines(CoreConversion conversion) {
     return {jpeg::decode_mcu, convert};
 }
 
-void decode_scan(CoreConversion conversion, CoreDecoded& result) {
+void decode_scan(CoreConversion conversion, bool keep_pixels, CoreDecoded& result) {
+    // Layouts the frame header refuses (factors outside 1 to 4) are not decoded.
+    for (int c = 0; c < state.component_count; ++c) {
+        const jpeg::ComponentInfo& component = state.components[c];
+        if (component.h_samp < 1 || component.h_samp > 4 || component.v_samp < 1 || component.v_samp > 4) return;
+    }
     const int width = state.image_width, height = state.image_height;
     const int band_height = state.max_v_samp * 8, mcu_width = state.max_h_samp * 8;
     const bool eighth = conversion == CoreConversion::eighth;
     result.width = eighth ? (width + 7) / 8 : width;
     result.height = eighth ? (height + 7) / 8 : height;
-    result.rgb.assign(static_cast<size_t>(result.width) * result.height * 3, 0);
+    if (keep_pixels) result.rgb.assign(static_cast<size_t>(result.width) * result.height * 3, 0);
 
     const size_t row_bytes = static_cast<size_t>((width + mcu_width - 1) / mcu_width * mcu_width * 3);
     std::vector<std::vector<uint8_t>> band(band_height, std::vector<uint8_t>(row_bytes));
@@ -92,7 +101,7 @@ void decode_scan(CoreConversion conversion, CoreDecoded& result) {
         }
         const int first = eighth ? y / 8 : y;
         const int rows = eighth ? state.max_v_samp : band_height;
-        for (int r = 0; r < rows && first + r < result.height; ++r)
+        for (int r = 0; keep_pixels && result.width > 0 && r < rows && first + r < result.height; ++r)
             std::memcpy(&result.rgb[static_cast<size_t>(first + r) * result.width * 3], band[r].data(),
                         static_cast<size_t>(result.width) * 3);
     }
@@ -100,7 +109,8 @@ void decode_scan(CoreConversion conversion, CoreDecoded& result) {
 
 }  // namespace
 
-CoreDecoded decode_with_core(const std::string& jpeg, CoreConversion conversion, int16_t info_level) {
+CoreDecoded decode_with_core(const std::string& jpeg, CoreConversion conversion, int16_t info_level,
+                             bool keep_pixels) {
     TestMachine machine;
     CoreDecoded result;
     {
@@ -128,7 +138,7 @@ CoreDecoded decode_with_core(const std::string& jpeg, CoreConversion conversion,
                     state.restart_countdown = static_cast<int16_t>(state.restart_interval + 1);
                 } else if (marker == 0xDA) {
                     read_scan_header();
-                    decode_scan(conversion, result);
+                    decode_scan(conversion, keep_pixels, result);
                     const uint8_t first = jpeg::read_byte();
                     uint8_t code = first;
                     while (first == 0xFF && code == 0xFF) code = jpeg::read_byte();  // fill bytes
@@ -139,6 +149,10 @@ CoreDecoded decode_with_core(const std::string& jpeg, CoreConversion conversion,
                 }
             }
         });
+        if (state.next_byte) result.buffer_offset = static_cast<int>(state.next_byte - state.read_buffer);
+        result.bytes_left = state.bytes_left;
+        result.bit_count = state.bit_count;
+        result.pending_bits = state.bit_buffer & jpeg::BIT_MASK[state.bit_count & 15];
     }
     result.output = machine.output();
     return result;

@@ -15,6 +15,7 @@ enum class CoreConversion {
     colour_general,  // convert_mcu_general whatever the sampling case
     monochrome,      // decode_mcu_luma and a grey converter
     eighth,          // decode_mcu_dc and a one-eighth converter
+    decode_only,     // decode_mcu and no converter: the band stays as it is
 };
 
 struct CoreDecoded {
@@ -26,9 +27,16 @@ struct CoreDecoded {
     // The marker read right after the scan, where the marker loop resumes, fill bytes skipped:
     // FFD9 for a scan whose bytes were taken exactly.
     uint16_t marker_after_scan = 0;
+    // Where the ByteReader and the bit reader stood when decoding ended, normally or not.
+    int buffer_offset = 0;  // of next_byte in read_buffer
+    int bytes_left = 0;
+    int bit_count = 0;
+    int pending_bits = 0;   // the unconsumed low bit_count bits of bit_buffer
 };
 
+// keep_pixels false: the picture is decoded and converted band by band but not kept (rgb stays
+// empty), for timing the core alone.
 CoreDecoded decode_with_core(const std::string& jpeg, CoreConversion conversion = CoreConversion::colour,
-                             int16_t info_level = 0);
+                             int16_t info_level = 0, bool keep_pixels = true);
 
 }  // namespace test_support

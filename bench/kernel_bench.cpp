@@ -1,0 +1,247 @@
+// The decoding kernels of MIRUPIX on one photo, each next to the matching work of libjpeg-turbo
+// (accurate integer IDCT, no fancy upsampling) on the same photo, in the same run:
+//   core/huffman      every code of the scan read, DC terms kept  | peer/huffman: jpeg_read_coefficients
+//   core/blocks       ... and every block dequantised and IDCT'd  | peer/blocks:  raw data out (no upsampling, no colour)
+//   core/whole        ... and converted to RGB band by band       | peer/whole:   RGB scanlines
+//   core/idct         the inverse DCT of every block alone        | (bench/run: peer/blocks - peer/huffman)
+//   core/colour       the colour converter of every MCU alone     | (bench/run: peer/whole - peer/blocks)
+//   core/grey         the grey converter of every block alone     | (bench/run: peer/grey_rgb - peer/grey_raw,
+//                                                                     libjpeg-turbo's grey to RGB of a grey copy)
+// The photo: MIRUPIX_BENCH_FILE.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <array>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "jpeg/colour_conversion.h"
+#include "jpeg/decoder_state.h"
+#include "jpeg/inverse_dct.h"
+#include "output/grey_conversion.h"
+#include "support/core_image_decoder.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using test_support::CoreConversion;
+
+struct Photo {
+    std::string jpeg;
+    std::string grey_jpeg;  // the same picture as a one-component file
+    int width = 0, height = 0;
+    int h_samp = 1, v_samp = 1;
+    std::vector<std::array<int16_t, 64>> blocks;  // dequantised as the program stores them
+};
+
+struct Decompressor {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    explicit Decompressor(const std::string& jpeg) {
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.dct_method = JDCT_ISLOW;
+        cinfo.do_fancy_upsampling = FALSE;
+        cinfo.do_block_smoothing = FALSE;
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+};
+
+// Scanlines of the given colour space, dropped.
+void peer_scanlines(const std::string& jpeg, J_COLOR_SPACE space, std::vector<uint8_t>* keep = nullptr) {
+    Decompressor d(jpeg);
+    d.cinfo.out_color_space = space;
+    jpeg_start_decompress(&d.cinfo);
+    const size_t stride = static_cast<size_t>(d.cinfo.output_width) * d.cinfo.output_components;
+    std::vector<uint8_t> row(stride);
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        JSAMPROW p = row.data();
+        jpeg_read_scanlines(&d.cinfo, &p, 1);
+        if (keep) keep->insert(keep->end(), row.begin(), row.end());
+    }
+    jpeg_finish_decompress(&d.cinfo);
+}
+
+// Every component's samples at its own resolution, without upsampling or colour conversion.
+void peer_raw(const std::string& jpeg) {
+    Decompressor d(jpeg);
+    d.cinfo.raw_data_out = TRUE;
+    jpeg_start_decompress(&d.cinfo);
+    const int rows = d.cinfo.max_v_samp_factor * DCTSIZE;
+    std::vector<std::vector<std::vector<uint8_t>>> planes(d.cinfo.num_components);
+    std::vector<std::vector<JSAMPROW>> pointers(d.cinfo.num_components);
+    std::vector<JSAMPARRAY> arrays(d.cinfo.num_components);
+    for (int c = 0; c < d.cinfo.num_components; ++c) {
+        const jpeg_component_info& component = d.cinfo.comp_info[c];
+        const int component_rows = component.v_samp_factor * DCTSIZE;
+        planes[c].assign(component_rows, std::vector<uint8_t>(component.width_in_blocks * DCTSIZE));
+        for (auto& row : planes[c]) pointers[c].push_back(row.data());
+        arrays[c] = pointers[c].data();
+    }
+    while (d.cinfo.output_scanline < d.cinfo.output_height)
+        jpeg_read_raw_data(&d.cinfo, arrays.data(), static_cast<JDIMENSION>(rows));
+    jpeg_finish_decompress(&d.cinfo);
+}
+
+void peer_coefficients(const std::string& jpeg) {
+    Decompressor d(jpeg);
+    jpeg_read_coefficients(&d.cinfo);
+    jpeg_finish_decompress(&d.cinfo);
+}
+
+std::string encode_grey(const std::vector<uint8_t>& grey, int width, int height) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(grey.data() + static_cast<size_t>(cinfo.next_scanline) * width);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::string out(reinterpret_cast<char*>(buffer), size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return out;
+}
+
+Photo load_photo() {
+    const char* path = std::getenv("MIRUPIX_BENCH_FILE");
+    if (!path) throw std::runtime_error("set MIRUPIX_BENCH_FILE to a JPEG file");
+    Photo photo;
+    photo.jpeg = test_support::read_file(path);
+    Decompressor d(photo.jpeg);
+    photo.width = static_cast<int>(d.cinfo.image_width);
+    photo.height = static_cast<int>(d.cinfo.image_height);
+    photo.h_samp = d.cinfo.comp_info[0].h_samp_factor;
+    photo.v_samp = d.cinfo.comp_info[0].v_samp_factor;
+    jvirt_barray_ptr* arrays = jpeg_read_coefficients(&d.cinfo);
+    for (int c = 0; c < d.cinfo.num_components; ++c) {
+        const jpeg_component_info& component = d.cinfo.comp_info[c];
+        for (JDIMENSION row = 0; row < component.height_in_blocks; ++row) {
+            JBLOCKARRAY line =
+                d.cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&d.cinfo), arrays[c], row, 1, FALSE);
+            for (JDIMENSION column = 0; column < component.width_in_blocks; ++column) {
+                std::array<int16_t, 64> block;
+                for (int k = 0; k < 64; ++k)
+                    block[k] = static_cast<int16_t>(line[0][column][k] * component.quant_table->quantval[k] * 16);
+                photo.blocks.push_back(block);
+            }
+        }
+    }
+    jpeg_finish_decompress(&d.cinfo);
+    std::vector<uint8_t> grey;
+    peer_scanlines(photo.jpeg, JCS_GRAYSCALE, &grey);
+    photo.grey_jpeg = encode_grey(grey, photo.width, photo.height);
+    return photo;
+}
+
+const Photo& photo() {
+    static const Photo loaded = load_photo();
+    return loaded;
+}
+
+void core_decoding(benchmark::State& s, CoreConversion conversion) {
+    for (auto _ : s) {
+        const auto decoded = test_support::decode_with_core(photo().jpeg, conversion, 0, false);
+        if (decoded.exit_code) s.SkipWithError("the core ended the program");
+    }
+}
+
+void core_huffman(benchmark::State& s) { core_decoding(s, CoreConversion::eighth); }
+void core_blocks(benchmark::State& s) { core_decoding(s, CoreConversion::decode_only); }
+void core_whole(benchmark::State& s) { core_decoding(s, CoreConversion::colour); }
+
+void core_idct(benchmark::State& s) {
+    std::vector<std::array<int16_t, 64>> work = photo().blocks;
+    for (auto _ : s) {
+        s.PauseTiming();
+        work = photo().blocks;
+        s.ResumeTiming();
+        for (auto& block : work) jpeg::inverse_dct_block(block.data());
+        benchmark::DoNotOptimize(work.data());
+    }
+}
+
+// Band rows as wide as the photo, blocks of realistic samples; one converter call per MCU.
+void convert_all(benchmark::State& s, int h, int v, void (*convert)(int16_t)) {
+    std::vector<std::vector<uint8_t>> rows(8 * v, std::vector<uint8_t>(3 * (photo().width + 32)));
+    for (int r = 0; r < 8 * v; ++r) jpeg::state.band_rows[r] = rows[r].data();
+    jpeg::state.max_h_samp = static_cast<int16_t>(h);
+    jpeg::state.max_v_samp = static_cast<int16_t>(v);
+    jpeg::state.components[0].h_samp = static_cast<int16_t>(h);
+    jpeg::state.components[0].v_samp = static_cast<int16_t>(v);
+    for (int c = 1; c < 3; ++c) jpeg::state.components[c].h_samp = jpeg::state.components[c].v_samp = 1;
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> sample(-2300, 2300);
+    for (auto& slot : jpeg::state.coef_blocks)
+        for (auto& column : slot)
+            for (auto& block : column)
+                for (int16_t& e : block) e = static_cast<int16_t>(sample(random));
+    const int mcu_width = 8 * h, bands = (photo().height + 8 * v - 1) / (8 * v);
+    for (auto _ : s) {
+        for (int band = 0; band < bands; ++band)
+            for (int x = 0; x < photo().width; x += mcu_width) convert(static_cast<int16_t>(x));
+        benchmark::DoNotOptimize(rows[0].data());
+    }
+}
+
+void core_colour(benchmark::State& s) {
+    const int h = photo().h_samp, v = photo().v_samp;
+    void (*convert)(int16_t) = jpeg::convert_mcu_general;
+    if (h == 1 && v == 1) convert = jpeg::convert_mcu_h1v1;
+    if (h == 2 && v == 1) convert = jpeg::convert_mcu_h2v1;
+    if (h == 2 && v == 2) convert = jpeg::convert_mcu_h2v2;
+    convert_all(s, h, v, convert);
+}
+
+void core_grey(benchmark::State& s) { convert_all(s, 1, 1, output::convert_mcu_grey_direct); }
+
+void peer_huffman(benchmark::State& s) {
+    for (auto _ : s) peer_coefficients(photo().jpeg);
+}
+void peer_blocks(benchmark::State& s) {
+    for (auto _ : s) peer_raw(photo().jpeg);
+}
+void peer_whole(benchmark::State& s) {
+    for (auto _ : s) peer_scanlines(photo().jpeg, JCS_RGB);
+}
+void peer_grey_raw(benchmark::State& s) {
+    for (auto _ : s) peer_scanlines(photo().grey_jpeg, JCS_GRAYSCALE);
+}
+void peer_grey_rgb(benchmark::State& s) {
+    for (auto _ : s) peer_scanlines(photo().grey_jpeg, JCS_RGB);
+}
+
+}  // namespace
+
+BENCHMARK(core_huffman)->Name("core/huffman")->Unit(benchmark::kMillisecond);
+BENCHMARK(peer_huffman)->Name("peer/huffman")->Unit(benchmark::kMillisecond);
+BENCHMARK(core_blocks)->Name("core/blocks")->Unit(benchmark::kMillisecond);
+BENCHMARK(peer_blocks)->Name("peer/blocks")->Unit(benchmark::kMillisecond);
+BENCHMARK(core_whole)->Name("core/whole")->Unit(benchmark::kMillisecond);
+BENCHMARK(peer_whole)->Name("peer/whole")->Unit(benchmark::kMillisecond);
+BENCHMARK(core_idct)->Name("core/idct")->Unit(benchmark::kMillisecond);
+BENCHMARK(core_colour)->Name("core/colour")->Unit(benchmark::kMillisecond);
+BENCHMARK(core_grey)->Name("core/grey")->Unit(benchmark::kMillisecond);
+BENCHMARK(peer_grey_raw)->Name("peer/grey_raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(peer_grey_rgb)->Name("peer/grey_rgb")->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

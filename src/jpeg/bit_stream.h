@@ -1,0 +1,157 @@
+// The bit reader of one MCU, wider and faster: up to 55 bits in a 64-bit buffer, refilled
+// several bytes at a time straight from the ByteReader's buffer, Huffman codes found through the
+// tables' lookahead. It takes exactly the bits the bit reader would take and leaves the
+// DecoderState exactly as the bit reader would have left it (next_byte, bytes_left, bit_buffer,
+// bit_count): whatever it cannot do from the bytes at hand (a marker, the end of the buffered
+// block) is handed to the bit reader itself, at the very bit where it would have met it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "jpeg/bit_reader.h"
+#include "jpeg/decoder_state.h"
+
+namespace jpeg {
+
+class BitStream {
+public:
+    // Takes over from the bit reader's state.
+    BitStream() { load(); }
+    BitStream(const BitStream&) = delete;
+    BitStream& operator=(const BitStream&) = delete;
+
+    // Gives the state back as the bit reader would hold it after the same bits.
+    void commit() {
+        const int unread = bits_ >> 3;  // whole data bytes taken ahead, at most 6
+        const int taken = loaded_ - unread;
+        const uint8_t* at = start_ + taken;
+        if (stuffed_) {
+            at = start_;
+            for (int k = 0; k < taken; ++k) at += *at == 0xFF ? 2 : 1;
+        }
+        state.bytes_left = static_cast<int16_t>(state.bytes_left - (at - start_));
+        state.next_byte = at;
+        state.bit_count = static_cast<int16_t>(bits_ & 7);
+        // The two data bytes the bit reader read last: the buffer keeps them above the unread ones.
+        state.bit_buffer = static_cast<uint16_t>(buffer_ >> (8 * unread));
+    }
+
+    // The next n bits, 0 to 16.
+    uint16_t bits(int n) {
+        if (bits_ < n && !refill(n)) return by_bit_reader([n] { return get_bits(static_cast<int16_t>(n)); });
+        bits_ -= n;
+        return static_cast<uint16_t>((buffer_ >> bits_) & BIT_MASK[n]);
+    }
+
+    // Moves past n bits (0 to 16) that no one needs.
+    void skip(int n) {
+        if (bits_ < n && !refill(n)) {
+            by_bit_reader([n] { return get_bits(static_cast<int16_t>(n)); });
+            return;
+        }
+        bits_ -= n;
+    }
+
+    // decode_huffman_symbol. A code found in the lookahead is taken at once; a longer one goes
+    // bit by bit over the next 17 bits, which is as far as the bit reader can read for one code.
+    uint16_t symbol(const HuffTable& table) {
+        if (bits_ < 17 && !refill(17)) return by_bit_reader([&table] { return decode_huffman_symbol(table); });
+        const auto next = static_cast<uint32_t>(buffer_ >> (bits_ - 17)) & 0x1FFFF;
+        const uint16_t entry = table.lookahead[next >> (17 - LOOKAHEAD_BITS)];
+        if (entry != 0) {
+            bits_ -= entry >> 8;
+            return entry & 0xFF;
+        }
+        return long_symbol(table, next);
+    }
+
+private:
+    uint64_t buffer_;  // the low bits_ bits are unconsumed; above them, the bits already taken
+    int bits_;
+    const uint8_t* start_;  // next_byte when taken over
+    const uint8_t* next_;   // the next byte to move into the buffer
+    const uint8_t* end_;    // the end of the bytes in the ByteReader's buffer
+    int loaded_;            // data bytes moved into the buffer since start_
+    bool stuffed_;          // one of them was FFh with its stuffed 00h
+
+    void load() {
+        buffer_ = state.bit_buffer;
+        bits_ = state.bit_count;
+        start_ = next_ = state.next_byte;
+        end_ = next_ + (state.bytes_left > 0 ? state.bytes_left : 0);
+        loaded_ = 0;
+        stuffed_ = false;
+        refill(0);
+    }
+
+    // Brings the buffer to 48 bits or more (55 at most) as far as the bytes at hand allow;
+    // stops before a marker and before an FFh whose second byte is not yet read. True when n
+    // bits are then there.
+    bool refill(int n) {
+        if (end_ - next_ >= 8) {
+            uint64_t word;
+            std::memcpy(&word, next_, 8);
+            word = __builtin_bswap64(word);
+            // No FFh among the eight bytes: as many whole bytes as fit, at once.
+            if (((~word - 0x0101010101010101ull) & word & 0x8080808080808080ull) == 0) {
+                const int count = (55 - bits_) >> 3;
+                if (count > 0) {
+                    buffer_ = buffer_ << (8 * count) | word >> (64 - 8 * count);
+                    bits_ += 8 * count;
+                    next_ += count;
+                    loaded_ += count;
+                }
+                return bits_ >= n;
+            }
+        }
+        while (bits_ <= 47 && next_ < end_) {
+            const uint8_t b = *next_;
+            if (b == 0xFF) {
+                if (end_ - next_ < 2 || next_[1] != 0x00) break;
+                next_ += 2;
+                stuffed_ = true;
+            } else {
+                ++next_;
+            }
+            buffer_ = buffer_ << 8 | b;
+            bits_ += 8;
+            ++loaded_;
+        }
+        return bits_ >= n;
+    }
+
+    template <typename Read>
+    uint16_t by_bit_reader(const Read& read) {
+        commit();
+        const uint16_t value = read();
+        load();
+        return value;
+    }
+
+    // decode_huffman_symbol's steps over 17 buffered bits, the first of them highest.
+    uint16_t long_symbol(const HuffTable& table, uint32_t next) {
+        int i = table.first_length_index;
+        int used = i + 1;
+        auto v = static_cast<uint16_t>(next >> (17 - used));
+        while (v >= table.code_limit[i]) {
+            v = static_cast<uint16_t>(v << 1 | (next >> (16 - used) & 1));
+            ++used;
+            if (++i == 16) {
+                bits_ -= used;
+                commit();
+                stop_on_invalid_code();
+            }
+        }
+        bits_ -= used;
+        if (v < FAST_LOOKUP_LIMIT) return table.fast_symbol[v];
+        const auto index = static_cast<uint16_t>(table.value_index[i] + v - table.min_code[i]);
+        if (index >= 256) {
+            commit();
+            stop_on_invalid_code();
+        }
+        return table.symbols[index];
+    }
+};
+
+}  // namespace jpeg

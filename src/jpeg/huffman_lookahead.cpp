@@ -1,0 +1,30 @@
+#include "jpeg/huffman_lookahead.h"
+
+namespace jpeg {
+namespace {
+
+// decode_huffman_symbol over the bits of `bits` (LOOKAHEAD_BITS of them, first bit highest);
+// 0 when the code needs more bits or leads to no symbol.
+uint16_t entry_for(const HuffTable& table, uint16_t bits) {
+    int i = table.first_length_index;
+    int used = i + 1;
+    if (used > LOOKAHEAD_BITS) return 0;
+    auto v = static_cast<uint16_t>(bits >> (LOOKAHEAD_BITS - used));
+    while (v >= table.code_limit[i]) {
+        if (used == LOOKAHEAD_BITS) return 0;
+        v = static_cast<uint16_t>(v << 1 | (bits >> (LOOKAHEAD_BITS - 1 - used) & 1));
+        ++used;
+        ++i;
+    }
+    if (v < FAST_LOOKUP_LIMIT) return lookahead_entry(used, table.fast_symbol[v]);
+    const auto index = static_cast<uint16_t>(table.value_index[i] + v - table.min_code[i]);
+    return index < 256 ? lookahead_entry(used, table.symbols[index]) : 0;
+}
+
+}  // namespace
+
+void fill_lookahead(HuffTable& table) {
+    for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.lookahead[bits] = entry_for(table, bits);
+}
+
+}  // namespace jpeg
