@@ -4,7 +4,9 @@
 // run's trace file (--port-trace) with a build from before the change shows where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,20 +81,40 @@ struct TracedRun {
     TraceDigest digest;
 };
 
+// The run with a port trace, and again without one: the bus then takes the steady accesses of
+// the data phases on its own, and the machine must end up just the same.
 TracedRun traced_run(const std::string& jpeg, std::vector<std::string> arguments, const char* keys = nullptr) {
-    TestMachine t;
-    t.add_file("PIC.jpg", jpeg);
-    if (keys != nullptr) {
-        std::string error;
-        EXPECT_TRUE(t.machine.key_script.load(keys, error)) << error;
-    }
-    std::ostringstream trace;
-    t.machine.bus.start_trace(trace);
     arguments.push_back("PIC");
-    const int code = t.run(arguments);
-    t.machine.bus.finish_trace();
-    EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
-    return {code, digest_of(trace.str())};
+    struct Run {
+        TestMachine t;
+        int code = 0;
+    };
+    auto run = [&](std::ostream* trace) {
+        auto r = std::make_unique<Run>();
+        r->t.add_file("PIC.jpg", jpeg);
+        if (keys != nullptr) {
+            std::string error;
+            EXPECT_TRUE(r->t.machine.key_script.load(keys, error)) << error;
+        }
+        if (trace != nullptr) r->t.machine.bus.start_trace(*trace);
+        r->code = r->t.run(arguments);
+        r->t.machine.bus.finish_trace();
+        return r;
+    };
+    std::ostringstream trace;
+    const auto traced = run(&trace);
+    const auto plain = run(nullptr);
+    const machine::BoardDevice& board = traced->t.machine.board;
+    EXPECT_EQ(board.violation_count(), 0u) << board.violation_list();
+    EXPECT_EQ(plain->t.machine.board.violation_list(), board.violation_list());
+    EXPECT_EQ(plain->code, traced->code);
+    EXPECT_EQ(plain->t.output(), traced->t.output());
+    EXPECT_EQ(plain->t.machine.bus.wait_port_writes, traced->t.machine.bus.wait_port_writes);
+    const size_t frame_bytes = machine::BoardDevice::MEMORY_PIXELS * 3;
+    EXPECT_TRUE(std::equal(board.frame_pixels(), board.frame_pixels() + frame_bytes,
+                           plain->t.machine.board.frame_pixels()))
+        << "the frame differs without the trace";
+    return {traced->code, digest_of(trace.str())};
 }
 
 struct RecordedRun {
