@@ -1,6 +1,9 @@
 // The rectangle transfers between PC memory and the frame, in three pixel formats each way.
 // The buffer holds the rows one after the other; a width or row count of 0 or less moves
 // nothing. A timeout returns at once and leaves the transfer open.
+//
+// The rows of PIXEL_FORMAT_24, the format of every line the program draws or saves, are
+// flattened: the port accesses inline into the loop (under LTO, across the platform seam too).
 #include "board/board_driver_state.h"
 
 namespace board {
@@ -50,7 +53,7 @@ int16_t write_rect(const uint8_t* pixels, int16_t x, int16_t y, int16_t width, i
     const uint8_t* p = pixels;
     switch (format) {
     case PIXEL_FORMAT_24:
-        return transfer(OPEN_WRITE, x, y, width, rows, [&] {
+        return transfer(OPEN_WRITE, x, y, width, rows, [&]() __attribute__((flatten)) {
             for (int16_t i = 0; i < width; ++i, p += 3) {
                 out16(REG_DATA, static_cast<uint16_t>(p[0] | p[1] << 8));
                 out8(REG_DATA, p[2]);
@@ -80,7 +83,7 @@ int16_t read_rect(uint8_t* buffer, int16_t x, int16_t y, int16_t width, int16_t 
     uint8_t* p = buffer;
     switch (format) {
     case PIXEL_FORMAT_24:
-        return transfer(OPEN_READ, x, y, width, rows, [&] {
+        return transfer(OPEN_READ, x, y, width, rows, [&]() __attribute__((flatten)) {
             for (int16_t i = 0; i < width; ++i, p += 3) {
                 uint16_t red_green = in16(REG_DATA);
                 p[0] = static_cast<uint8_t>(red_green);

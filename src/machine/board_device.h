@@ -4,7 +4,8 @@
 // counted as a violation that a test can list. Its member functions live in one file per job:
 // board_registers.cpp (register map, status and busy), board_loader.cpp (loader regime),
 // board_mailbox.cpp (firmware commands), board_frame.cpp (frame memory and transfers),
-// board_screen.cpp (the monitor's picture), board_violations.cpp.
+// board_screen.cpp (the monitor's picture), board_violations.cpp, board_stream.cpp (what the
+// port bus may run on its own).
 #pragma once
 
 #include <array>
@@ -12,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "machine/board_stream.h"
+
 namespace machine {
 
 class PortBus;
 
-// How the simulated board misbehaves, for the tests of the driver's failure paths.
+// How the simulated board misbehaves, for the tests of the driver's failure paths. A change
+// takes effect at the board's next access that is not part of a pixel row or of direct pixel
+// writes (the bus runs those on its own).
 struct BoardSettings {
     bool second_method_only = false;     // identification by the status word only
     uint8_t identification_byte = 0x45;  // what REG_ID answers
@@ -81,14 +86,6 @@ public:
 
     BoardSettings settings;
 
-    // The bus's side: accesses at an offset 0x00 to 0x1F from the board's base port.
-    uint8_t read8(uint8_t offset);
-    uint16_t read16(uint8_t offset);
-    void write8(uint8_t offset, uint8_t value);
-    void write16(uint8_t offset, uint16_t value);
-    // Called by PortBus::attach / detach.
-    void placed(PortBus* bus, int base_index);
-
     // The picture the monitor shows: SCREEN_WIDTH x SCREEN_HEIGHT pixels of red, green, blue.
     void compose_screen(uint8_t* rgb) const;
 
@@ -109,6 +106,20 @@ public:
     std::string violation_list() const;
 
 private:
+    friend class PortBus;
+
+    // The bus's side: accesses at an offset 0x00 to 0x1F from the board's base port.
+    uint8_t read8(uint8_t offset);
+    uint16_t read16(uint8_t offset);
+    void write8(uint8_t offset, uint8_t value);
+    void write16(uint8_t offset, uint16_t value);
+    // Called by PortBus::attach / detach.
+    void placed(PortBus* bus, int base_index);
+    // board_stream.cpp: after an access, the data phase the bus may run on its own from here;
+    // before the next, everything the stream did taken back into the board's state.
+    void open_stream(BoardStream& stream);
+    void close_stream(const BoardStream& stream);
+
     enum class Regime : uint8_t { loader, firmware };
     enum class TransferKind : uint8_t { none, write_pixels, read_pixels, write_bytes, read_bytes };
     enum class PixelSize : uint8_t { undecided, bytes3, bytes4 };

@@ -7,43 +7,61 @@
 
 namespace machine {
 
-namespace {
-
-constexpr uint16_t WAIT_PORT = 0x5F;
-constexpr uint16_t BOARD_BLOCK_FIRST = 0xD0;  // a board's 32 registers: 0x?D0 to 0x?EF
-constexpr uint16_t BOARD_BLOCK_END = 0xF0;
-
-}  // namespace
-
 BoardDevice* PortBus::board_at(uint16_t port) const {
     uint16_t low = port & 0xFF;
     if (port >= BOARD_BASES * 0x100 || low < BOARD_BLOCK_FIRST || low >= BOARD_BLOCK_END) return nullptr;
     return boards_[port >> 8];
 }
 
-uint8_t PortBus::in8(uint16_t port) {
-    BoardDevice* board = board_at(port);
-    uint8_t value = board != nullptr ? board->read8((port & 0xFF) - BOARD_BLOCK_FIRST) : 0xFF;
+uint8_t PortBus::routed_in8(uint16_t port) {
+    uint8_t value = 0xFF;
+    if (BoardDevice* board = board_at(port)) {
+        close_stream();
+        value = board->read8(static_cast<uint8_t>((port & 0xFF) - BOARD_BLOCK_FIRST));
+        open_stream(*board);
+    }
     trace(TraceOp::in8, port, value);
     return value;
 }
 
-uint16_t PortBus::in16(uint16_t port) {
-    BoardDevice* board = board_at(port);
-    uint16_t value = board != nullptr ? board->read16((port & 0xFF) - BOARD_BLOCK_FIRST) : 0xFFFF;
+uint16_t PortBus::routed_in16(uint16_t port) {
+    uint16_t value = 0xFFFF;
+    if (BoardDevice* board = board_at(port)) {
+        close_stream();
+        value = board->read16(static_cast<uint8_t>((port & 0xFF) - BOARD_BLOCK_FIRST));
+        open_stream(*board);
+    }
     trace(TraceOp::in16, port, value);
     return value;
 }
 
-void PortBus::out8(uint16_t port, uint8_t value) {
+void PortBus::routed_out8(uint16_t port, uint8_t value) {
     trace(TraceOp::out8, port, value);
     if (port == WAIT_PORT) ++wait_port_writes;
-    if (BoardDevice* board = board_at(port)) board->write8((port & 0xFF) - BOARD_BLOCK_FIRST, value);
+    if (BoardDevice* board = board_at(port)) {
+        close_stream();
+        board->write8(static_cast<uint8_t>((port & 0xFF) - BOARD_BLOCK_FIRST), value);
+        open_stream(*board);
+    }
 }
 
-void PortBus::out16(uint16_t port, uint16_t value) {
+void PortBus::routed_out16(uint16_t port, uint16_t value) {
     trace(TraceOp::out16, port, value);
-    if (BoardDevice* board = board_at(port)) board->write16((port & 0xFF) - BOARD_BLOCK_FIRST, value);
+    if (BoardDevice* board = board_at(port)) {
+        close_stream();
+        board->write16(static_cast<uint8_t>((port & 0xFF) - BOARD_BLOCK_FIRST), value);
+        open_stream(*board);
+    }
+}
+
+void PortBus::close_stream() {
+    if (stream_.board == nullptr) return;
+    stream_.board->close_stream(stream_);
+    stream_ = BoardStream{};
+}
+
+void PortBus::open_stream(BoardDevice& board) {
+    if (trace_out_ == nullptr) board.open_stream(stream_);
 }
 
 void PortBus::disable_interrupts() {
@@ -64,6 +82,7 @@ void PortBus::attach(BoardDevice& board, int base_index) {
 }
 
 void PortBus::detach(BoardDevice& board) {
+    if (stream_.board == &board) close_stream();
     for (BoardDevice*& slot : boards_)
         if (slot == &board) slot = nullptr;
     board.placed(nullptr, -1);
@@ -71,12 +90,15 @@ void PortBus::detach(BoardDevice& board) {
 
 void PortBus::start_trace(std::ostream& out) {
     finish_trace();
+    close_stream();
     trace_out_ = &out;
+    wait_port_ = BoardStream::NO_PORT;
 }
 
 void PortBus::finish_trace() {
     write_held_line();
     trace_out_ = nullptr;
+    wait_port_ = WAIT_PORT;
 }
 
 void PortBus::record(TraceLine line) {

@@ -1,11 +1,17 @@
 // The PC-98's I/O port space: port -> device. The Chromaplane's 32 registers answer at
 // 0x00D0 + 0x100 x K; every other port reads all ones, and the wait port 5Fh only counts its
 // writes. Every access can be written to a port trace, here and only here.
+//
+// The accesses of a data phase in its steady state (a pixel row of a transfer, direct pixel
+// writes) are taken by the board's stream right here, without a lookup or a call into the
+// board; all others, and every access while tracing, go the whole way.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+
+#include "machine/board_stream.h"
 
 namespace machine {
 
@@ -14,11 +20,34 @@ class BoardDevice;
 class PortBus {
 public:
     static constexpr int BOARD_BASES = 16;
+    static constexpr uint16_t WAIT_PORT = 0x5F;
+    static constexpr uint16_t BOARD_BLOCK_FIRST = 0xD0;  // a board's 32 registers: 0x?D0 to 0x?EF
+    static constexpr uint16_t BOARD_BLOCK_END = 0xF0;
 
-    uint8_t in8(uint16_t port);
-    uint16_t in16(uint16_t port);
-    void out8(uint16_t port, uint8_t value);
-    void out16(uint16_t port, uint16_t value);
+    // The port of a board register at base index 0..15.
+    static constexpr uint16_t board_port(int base_index, uint8_t offset) {
+        return static_cast<uint16_t>(0x100 * base_index + BOARD_BLOCK_FIRST + offset);
+    }
+
+    uint8_t in8(uint16_t port) {
+        uint8_t value;
+        return stream_.in8(port, value) ? value : routed_in8(port);
+    }
+    uint16_t in16(uint16_t port) {
+        uint16_t value;
+        return stream_.in16(port, value) ? value : routed_in16(port);
+    }
+    void out8(uint16_t port, uint8_t value) {
+        if (stream_.out8(port, value)) return;
+        if (port == wait_port_) {
+            ++wait_port_writes;
+            return;
+        }
+        routed_out8(port, value);
+    }
+    void out16(uint16_t port, uint16_t value) {
+        if (!stream_.out16(port, value)) routed_out16(port, value);
+    }
     void disable_interrupts();
     void enable_interrupts();
     bool interrupts_enabled() const { return interrupts_enabled_; }
@@ -42,13 +71,26 @@ private:
         uint16_t value;
         bool operator==(const TraceLine&) const = default;
     };
+    // The whole way: trace, device lookup, the board's own checks. Kept out of line, so that
+    // the accesses above stay small enough to inline at every port access of the program.
+    [[gnu::noinline]] uint8_t routed_in8(uint16_t port);
+    [[gnu::noinline]] uint16_t routed_in16(uint16_t port);
+    [[gnu::noinline]] void routed_out8(uint16_t port, uint8_t value);
+    [[gnu::noinline]] void routed_out16(uint16_t port, uint16_t value);
     BoardDevice* board_at(uint16_t port) const;
+    // Around a board's access: its stream (or another board's) given back before, and the
+    // stream it allows after, unless the trace must see every access.
+    void close_stream();
+    void open_stream(BoardDevice& board);
+
     void trace(TraceOp op, uint16_t port, uint16_t value) {
         if (trace_out_ != nullptr) record(TraceLine{op, port, value});
     }
     void record(TraceLine line);
     void write_held_line();
 
+    BoardStream stream_;
+    uint32_t wait_port_ = WAIT_PORT;  // BoardStream::NO_PORT while tracing
     bool interrupts_enabled_ = true;
     std::array<BoardDevice*, BOARD_BASES> boards_{};
     std::ostream* trace_out_ = nullptr;

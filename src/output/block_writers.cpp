@@ -16,7 +16,8 @@ namespace {
 using jpeg::state;
 
 // The board's direct pixel write at its detected base, placed for the current MCU: the line is
-// written once per row, the column before every pixel, then red, green and blue.
+// written once per row, the column before every pixel, then red, green and blue. A pixel is
+// flattened, so that its four port accesses inline (under LTO, across the platform seam too).
 struct PixelPort {
     uint16_t base;
     int32_t first_frame_column;  // X - screen_offset
@@ -27,7 +28,7 @@ struct PixelPort {
         platform::out16(static_cast<uint16_t>(base + board::REG_Y_STATUS),
                         static_cast<uint16_t>(image_row % state.frame_height));
     }
-    void pixel(int32_t c, int16_t luma, int16_t cb, int16_t cr) const {
+    [[gnu::flatten]] void pixel(int32_t c, int16_t luma, int16_t cb, int16_t cr) const {
         platform::out16(static_cast<uint16_t>(base + board::REG_X), static_cast<uint16_t>(first_frame_column + c));
         uint8_t rgb[3];
         jpeg::store_rgb_pixel(rgb, luma, cb, cr);

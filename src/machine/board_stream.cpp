@@ -1,0 +1,88 @@
+// What the port bus may run on its own: a pixel row of a 24-bit write or read, from the pixel
+// after the one that decided the pixel size up to the row's last pixel but one, as far as the
+// pixels stay inside the window (a write) or the frame (a read); and direct pixel writes while
+// no transfer is open. The row's last pixel comes to the board, which ends the row; so do the
+// accesses of every other state, which the board checks one by one.
+#include <algorithm>
+
+#include "machine/board_device.h"
+#include "machine/board_protocol.h"
+#include "machine/port_bus.h"
+
+namespace machine {
+
+using namespace board_protocol;
+
+namespace {
+
+// Of the positions first to last (inclusive, clipped to below `size`), how many there are.
+uint32_t span(uint32_t first, uint32_t last, uint32_t size) {
+    last = std::min(last, size - 1);
+    return first <= last ? last - first + 1 : 0;
+}
+
+}  // namespace
+
+void BoardDevice::open_stream(BoardStream& s) {
+    if (regime_ != Regime::firmware || base_index_ < 0) return;
+    const Transfer& t = transfer_;
+    const auto& w = display_.window;
+    const uint32_t frame_width = display_.frame_width;
+    if (t.kind == TransferKind::none) {
+        if (unlock_step_ != 0 || display_.write_mode == BYTE_WRITE_MODE || cursor_staging_ == CursorStaging::opened)
+            return;
+        s.board = this;
+        s.column_port = PortBus::board_port(base_index_, REG_X);
+        s.line_port = PortBus::board_port(base_index_, REG_Y_STATUS);
+        s.red_port = PortBus::board_port(base_index_, REG_DATA);
+        s.colour_port = s.red_port + direct_stage_;
+        s.column = x_;
+        s.line = y_;
+        s.red_green = direct_rg_;
+        s.frame = frame_.data();
+        s.line_bytes = frame_width * 3;
+        s.first_column_stored = w[0];
+        s.columns_stored = span(w[0], w[2], frame_width);
+        s.first_line_stored = w[1];
+        s.lines_stored = span(w[1], w[3], display_.frame_lines);
+        s.line_columns = y_ - s.first_line_stored < s.lines_stored ? s.columns_stored : 0;
+        return;
+    }
+    const bool writing = t.kind == TransferKind::write_pixels;
+    if ((!writing && t.kind != TransferKind::read_pixels) || (writing && unlock_step_ != 0) || !t.row_open ||
+        t.size != PixelSize::bytes3 || t.second_half || busy() || t.column + 1 >= t.width)
+        return;
+    const uint32_t x = uint32_t{t.x} + t.column;
+    const uint32_t y = uint32_t{t.y} + t.row;
+    const bool line_inside = writing ? y >= w[1] && y <= w[3] && y < display_.frame_lines : y < display_.frame_lines;
+    const uint32_t inside = writing ? (x >= w[0] ? span(x, w[2], frame_width) : 0) : span(x, frame_width - 1, frame_width);
+    const uint32_t columns = std::min<uint32_t>(line_inside ? inside : 0, t.width - 1u - t.column);
+    if (columns == 0) return;
+    uint8_t* first = &frame_[(y * frame_width + x) * 3];
+    s.board = this;
+    s.first_column = t.column;
+    s.start = s.next = first;
+    s.end = first + 3 * columns;
+    (writing ? s.write_word_port : s.read_word_port) = PortBus::board_port(base_index_, REG_DATA);
+}
+
+void BoardDevice::close_stream(const BoardStream& s) {
+    if (s.column_port != BoardStream::NO_PORT) {
+        x_ = s.column;
+        y_ = s.line;
+        direct_stage_ = static_cast<uint8_t>(s.colour_port - s.red_port);
+        direct_rg_ = s.red_green;
+        return;
+    }
+    Transfer& t = transfer_;
+    t.column = static_cast<uint16_t>(s.first_column + (s.next - s.start) / 3);
+    if (s.write_byte_port != BoardStream::NO_PORT) {
+        t.pixel = {static_cast<uint8_t>(s.word), static_cast<uint8_t>(s.word >> 8), 0};
+        t.second_half = true;
+    } else if (s.read_byte_port != BoardStream::NO_PORT) {
+        std::copy_n(s.next, 3, t.pixel.begin());
+        t.second_half = true;
+    }
+}
+
+}  // namespace machine

@@ -1,0 +1,124 @@
+// The steady part of the board's data phases, run by the port bus without calling the board:
+// the pixels of a row of a 24-bit write or read, and the direct pixel writes. After every
+// access the bus hands to the board, the board opens in it what its state lets the next
+// accesses do (BoardDevice::open_stream); before the next such access it takes it back
+// (BoardDevice::close_stream) with everything the stream did. An access the stream does not
+// take goes to the board, which checks it in full; so a stream holds only accesses the
+// board's protocol allows, each doing exactly what the board would do with it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace machine {
+
+class BoardDevice;
+
+struct BoardStream {
+    static constexpr uint32_t NO_PORT = 0x10000;  // equal to no 16-bit port
+
+    BoardDevice* board = nullptr;  // whose stream is open; nullptr when none is
+
+    // A row of a transfer: a word and then a byte at the data port for each pixel, from `next`
+    // up to `end` in frame memory. A write keeps the word of the pixel under way in `word`
+    // and stores the pixel with its byte. `start` and `first_column` are where the run began.
+    uint32_t write_word_port = NO_PORT;
+    uint32_t write_byte_port = NO_PORT;
+    uint32_t read_word_port = NO_PORT;
+    uint32_t read_byte_port = NO_PORT;
+    uint16_t word = 0;
+    uint16_t first_column = 0;
+    uint8_t* start = nullptr;
+    uint8_t* next = nullptr;
+    uint8_t* end = nullptr;
+
+    // Direct pixel writes: the column and the line as words, then red, green and blue bytes
+    // at REG_DATA, REG_DATA_G, REG_DATA_B (colour_port is the one due; colour_port - red_port
+    // the stage). Blue stores the pixel when column and line lie inside the window and the
+    // frame: columns first_column_stored to + columns_stored, lines first_line_stored to
+    // + lines_stored; line_columns is columns_stored on such a line, else 0.
+    uint32_t column_port = NO_PORT;
+    uint32_t line_port = NO_PORT;
+    uint32_t colour_port = NO_PORT;
+    uint32_t red_port = NO_PORT;
+    uint16_t column = 0;
+    uint16_t line = 0;
+    std::array<uint8_t, 2> red_green{};
+    uint8_t* frame = nullptr;
+    uint32_t line_bytes = 0;  // frame width x 3
+    uint32_t first_column_stored = 0, columns_stored = 0;
+    uint32_t first_line_stored = 0, lines_stored = 0;
+    uint32_t line_columns = 0;
+
+    // Each takes the access, and then returns true, when it is the stream's.
+    bool out16(uint32_t port, uint16_t value) {
+        if (port == write_word_port) {
+            word = value;
+            write_word_port = NO_PORT;
+            write_byte_port = port;
+            return true;
+        }
+        if (port == column_port) {
+            column = value;
+            return true;
+        }
+        if (port == line_port) {
+            line = value;
+            line_columns = value - first_line_stored < lines_stored ? columns_stored : 0;
+            return true;
+        }
+        return false;
+    }
+
+    bool out8(uint32_t port, uint8_t value) {
+        if (port == write_byte_port) {
+            // Locals: a store through a byte pointer could otherwise be any of the fields.
+            uint8_t* pixel = next;
+            const uint16_t red_green_word = word;
+            next = pixel + 3;
+            write_byte_port = NO_PORT;
+            write_word_port = pixel + 3 != end ? port : NO_PORT;
+            pixel[0] = static_cast<uint8_t>(red_green_word);
+            pixel[1] = static_cast<uint8_t>(red_green_word >> 8);
+            pixel[2] = value;
+            return true;
+        }
+        if (port == colour_port) {
+            const uint32_t stage = port - red_port;
+            if (stage < 2) {
+                red_green[stage] = value;
+                colour_port = port + 1;
+                return true;
+            }
+            colour_port = red_port;
+            if (column - first_column_stored < line_columns) {
+                uint8_t* pixel = frame + line * line_bytes + column * 3u;
+                pixel[0] = red_green[0];
+                pixel[1] = red_green[1];
+                pixel[2] = value;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    bool in16(uint32_t port, uint16_t& value) {
+        if (port != read_word_port) return false;
+        value = static_cast<uint16_t>(next[0] | next[1] << 8);
+        read_word_port = NO_PORT;
+        read_byte_port = port;
+        return true;
+    }
+
+    bool in8(uint32_t port, uint8_t& value) {
+        if (port != read_byte_port) return false;
+        const uint8_t* pixel = next;
+        next = next + 3;
+        read_byte_port = NO_PORT;
+        read_word_port = pixel + 3 != end ? port : NO_PORT;
+        value = pixel[2];
+        return true;
+    }
+};
+
+}  // namespace machine
