@@ -25,6 +25,7 @@
 #include "jpeg/inverse_dct.h"
 #include "output/grey_conversion.h"
 #include "support/core_image_decoder.h"
+#include "support/libjpeg_codec.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -39,8 +40,6 @@ struct Photo {
     std::vector<std::array<int16_t, 64>> blocks;  // dequantised as the program stores them
 };
 
-struct Decompressor {
-    jpeg_decompress_struct cinfo{};
     jpeg_error_mgr jerr{};
     explicit Decompressor(const std::string& jpeg) {
         cinfo.err = jpeg_std_error(&jerr);
@@ -56,7 +55,7 @@ struct Decompressor {
 
 // Scanlines of the given colour space, dropped.
 void peer_scanlines(const std::string& jpeg, J_COLOR_SPACE space, std::vector<uint8_t>* keep = nullptr) {
-    Decompressor d(jpeg);
+    test_support::ReferenceDecompressor d(jpeg);
     d.cinfo.out_color_space = space;
     jpeg_start_decompress(&d.cinfo);
     const size_t stride = static_cast<size_t>(d.cinfo.output_width) * d.cinfo.output_components;
@@ -71,7 +70,7 @@ void peer_scanlines(const std::string& jpeg, J_COLOR_SPACE space, std::vector<ui
 
 // Every component's samples at its own resolution, without upsampling or colour conversion.
 void peer_raw(const std::string& jpeg) {
-    Decompressor d(jpeg);
+    test_support::ReferenceDecompressor d(jpeg);
     d.cinfo.raw_data_out = TRUE;
     jpeg_start_decompress(&d.cinfo);
     const int rows = d.cinfo.max_v_samp_factor * DCTSIZE;
@@ -91,7 +90,7 @@ void peer_raw(const std::string& jpeg) {
 }
 
 void peer_coefficients(const std::string& jpeg) {
-    Decompressor d(jpeg);
+    test_support::ReferenceDecompressor d(jpeg);
     jpeg_read_coefficients(&d.cinfo);
     jpeg_finish_decompress(&d.cinfo);
 }
@@ -127,7 +126,7 @@ Photo load_photo() {
     if (!path) throw std::runtime_error("set MIRUPIX_BENCH_FILE to a JPEG file");
     Photo photo;
     photo.jpeg = test_support::read_file(path);
-    Decompressor d(photo.jpeg);
+    test_support::ReferenceDecompressor d(photo.jpeg);
     photo.width = static_cast<int>(d.cinfo.image_width);
     photo.height = static_cast<int>(d.cinfo.image_height);
     photo.h_samp = d.cinfo.comp_info[0].h_samp_factor;

@@ -8,7 +8,6 @@ namespace board {
 
 namespace {
 
-constexpr uint16_t WAIT_PORT = 0x5F;
 constexpr uint32_t DELAY_BEFORE_DETECTION = 2000000;
 constexpr uint32_t DELAY_AFTER_START = 1000000;
 constexpr uint16_t IDENTIFICATION_BYTE = 0x45;
@@ -19,11 +18,6 @@ constexpr uint8_t RELOCATE_ACKNOWLEDGE = 0x54;
 constexpr uint16_t SECOND_METHOD_DISCARDED_READS = 50;
 
 uint16_t base_of(uint16_t k) { return static_cast<uint16_t>(0x00D0 + 0x100 * k); }
-
-// Fixed delays: writes to the PC-9801's wait port, each of a known duration.
-void delay(uint32_t writes) {
-    for (uint32_t i = 0; i < writes; ++i) platform::out8(WAIT_PORT, 0);
-}
 
 // At driver.base_port.
 void unlock() {
@@ -129,14 +123,14 @@ int16_t boot_board(int16_t requested_port, const uint8_t* image, uint16_t length
     bool relocating = requested_port != -1;
     if (relocating && (requested & 0xF0FF) != 0x00D0) return BOARD_BAD_ARGUMENT;
 
-    delay(DELAY_BEFORE_DETECTION);
+    platform::wait_port_delay(DELAY_BEFORE_DETECTION);
     driver.base_port = 0;
     if (!found_by_first_method() && !found_by_second_method()) return BOARD_NOT_FOUND;
 
     if (int16_t status = upload(image, length); status != BOARD_OK) return status;
     if (relocating)
         if (int16_t status = relocate(requested); status != BOARD_OK) return status;
-    delay(DELAY_AFTER_START);
+    platform::wait_port_delay(DELAY_AFTER_START);
     return starting_configuration();
 }
 

@@ -76,6 +76,8 @@ void out8(uint16_t port, uint8_t value) { current().bus.out8(port, value); }
 
 void out16(uint16_t port, uint16_t value) { current().bus.out16(port, value); }
 
+void wait_port_delay(uint32_t writes) { current().bus.write_wait_port(writes); }
+
 void disable_interrupts() { current().bus.disable_interrupts(); }
 
 void enable_interrupts() { current().bus.enable_interrupts(); }

@@ -48,6 +48,15 @@ public:
     void out16(uint16_t port, uint16_t value) {
         if (!stream_.out16(port, value)) routed_out16(port, value);
     }
+    // `count` writes to the wait port in one call: what as many out8 calls would do (the wait
+    // port is never a port of a board's stream), each one seen only by a trace.
+    void write_wait_port(uint32_t count) {
+        if (wait_port_ == WAIT_PORT) {
+            wait_port_writes += count;
+            return;
+        }
+        for (uint32_t i = 0; i < count; ++i) routed_out8(WAIT_PORT, 0);
+    }
     void disable_interrupts();
     void enable_interrupts();
     bool interrupts_enabled() const { return interrupts_enabled_; }

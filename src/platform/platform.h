@@ -69,6 +69,8 @@ uint8_t in8(uint16_t port);
 uint16_t in16(uint16_t port);
 void out8(uint16_t port, uint8_t value);
 void out16(uint16_t port, uint16_t value);
+// A fixed delay: `writes` writes to the PC-9801's wait port 5Fh, each of a known duration.
+void wait_port_delay(uint32_t writes);
 void disable_interrupts();  // CLI
 void enable_interrupts();   // STI
 

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -68,12 +64,8 @@ TEST(InverseDct, CloseToTheExactTransform) {
 // Every block of a file, dequantised as the program stores it (coefficient x quantiser x 16,
 // low 16 bits), from libjpeg-turbo's entropy decoder.
 std::vector<std::array<int16_t, 64>> dequantised_blocks(const std::string& jpeg) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-    jpeg_read_header(&cinfo, TRUE);
+    test_support::ReferenceDecompressor decompressor(jpeg);
+    jpeg_decompress_struct& cinfo = decompressor.cinfo;
     jvirt_barray_ptr* arrays = jpeg_read_coefficients(&cinfo);
     std::vector<std::array<int16_t, 64>> blocks;
     for (int c = 0; c < cinfo.num_components; ++c) {
@@ -90,7 +82,6 @@ std::vector<std::array<int16_t, 64>> dequantised_blocks(const std::string& jpeg)
         }
     }
     jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
     return blocks;
 }
 

@@ -42,9 +42,7 @@ std::string encode_jpeg(const EncodeOptions& options, const std::vector<uint8_t>
     return out;
 }
 
-DecodedImage decode_jpeg_reference(const std::string& jpeg, ReferenceOutput output) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
+ReferenceDecompressor::ReferenceDecompressor(const std::string& jpeg) {
     cinfo.err = jpeg_std_error(&jerr);
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
@@ -52,6 +50,13 @@ DecodedImage decode_jpeg_reference(const std::string& jpeg, ReferenceOutput outp
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.do_fancy_upsampling = FALSE;
     cinfo.do_block_smoothing = FALSE;
+}
+
+ReferenceDecompressor::~ReferenceDecompressor() { jpeg_destroy_decompress(&cinfo); }
+
+DecodedImage decode_jpeg_reference(const std::string& jpeg, ReferenceOutput output) {
+    ReferenceDecompressor decompressor(jpeg);
+    jpeg_decompress_struct& cinfo = decompressor.cinfo;
     if (output == ReferenceOutput::luminance) cinfo.out_color_space = JCS_GRAYSCALE;
     if (output == ReferenceOutput::ycbcr) cinfo.out_color_space = JCS_YCbCr;
     jpeg_start_decompress(&cinfo);
@@ -66,7 +71,6 @@ DecodedImage decode_jpeg_reference(const std::string& jpeg, ReferenceOutput outp
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
     return image;
 }
 
@@ -80,12 +84,8 @@ void reference_ycc_to_rgb(int y, int cb, int cr, uint8_t rgb[3]) {
 }
 
 DecodedImage decode_dc_picture_reference(const std::string& jpeg) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-    jpeg_read_header(&cinfo, TRUE);
+    ReferenceDecompressor decompressor(jpeg);
+    jpeg_decompress_struct& cinfo = decompressor.cinfo;
     jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&cinfo);
     DecodedImage image;
     image.width = static_cast<int>((cinfo.image_width + 7) / 8);
@@ -113,7 +113,6 @@ DecodedImage decode_dc_picture_reference(const std::string& jpeg) {
         }
     }
     jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
     return image;
 }
 

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace test_support {
 
@@ -22,6 +25,17 @@ struct EncodeOptions {
 
 // pixels: width x height x components bytes (RGB or grey).
 std::string encode_jpeg(const EncodeOptions& options, const std::vector<uint8_t>& pixels);
+
+// libjpeg-turbo's decoder opened on a JPEG in memory with its header read, set to the reference
+// decoding: accurate integer IDCT, no fancy upsampling, no block smoothing.
+struct ReferenceDecompressor {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    explicit ReferenceDecompressor(const std::string& jpeg);
+    ~ReferenceDecompressor();
+    ReferenceDecompressor(const ReferenceDecompressor&) = delete;
+    ReferenceDecompressor& operator=(const ReferenceDecompressor&) = delete;
+};
 
 struct DecodedImage {
     int width = 0;
