@@ -34,7 +34,9 @@ std::string start_xvfb(int width, int height) {
     if (pipe(ready) != 0) return "";
     std::string fd = std::to_string(ready[1]);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> words{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+    // -noreset: by default the server resets when its last client goes, and a window opened
+    // during the reset finds no server.
+    std::vector<std::string> words{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
