@@ -82,32 +82,6 @@ void peer_coefficients(const std::string& jpeg) {
     jpeg_finish_decompress(&d.cinfo);
 }
 
-std::string encode_grey(const std::vector<uint8_t>& grey, int width, int height) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(grey.data() + static_cast<size_t>(cinfo.next_scanline) * width);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
-}
-
 Photo load_photo() {
     const char* path = std::getenv("MIRUPIX_BENCH_FILE");
     if (!path) throw std::runtime_error("set MIRUPIX_BENCH_FILE to a JPEG file");
@@ -135,7 +109,12 @@ Photo load_photo() {
     jpeg_finish_decompress(&d.cinfo);
     std::vector<uint8_t> grey;
     peer_scanlines(photo.jpeg, JCS_GRAYSCALE, &grey);
-    photo.grey_jpeg = encode_grey(grey, photo.width, photo.height);
+    test_support::EncodeOptions grey_options;
+    grey_options.width = photo.width;
+    grey_options.height = photo.height;
+    grey_options.components = 1;
+    grey_options.h_samp[0] = grey_options.v_samp[0] = 1;
+    photo.grey_jpeg = test_support::encode_jpeg(grey_options, grey);
     return photo;
 }
 
