@@ -40,19 +40,6 @@ struct Photo {
     std::vector<std::array<int16_t, 64>> blocks;  // dequantised as the program stores them
 };
 
-    jpeg_error_mgr jerr{};
-    explicit Decompressor(const std::string& jpeg) {
-        cinfo.err = jpeg_std_error(&jerr);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.dct_method = JDCT_ISLOW;
-        cinfo.do_fancy_upsampling = FALSE;
-        cinfo.do_block_smoothing = FALSE;
-    }
-    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
-};
-
 // Scanlines of the given colour space, dropped.
 void peer_scanlines(const std::string& jpeg, J_COLOR_SPACE space, std::vector<uint8_t>* keep = nullptr) {
     test_support::ReferenceDecompressor d(jpeg);
