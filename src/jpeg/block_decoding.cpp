@@ -1,7 +1,5 @@
 #include "jpeg/block_decoding.h"
 
-#include <cstring>
-
 #include "jpeg/bit_stream.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/fixed_point.h"
@@ -38,9 +36,9 @@ inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     }
 }
 
-// One block in place. Every entry the codes leave out is zero, so the coefficients are
-// gathered in a cleared local block (which no store to the DecoderState can alias) and only the
-// coded ones are written. A run that carries the position past coefficient 63 (damaged data)
+// One block. Every entry the codes leave out is zero, so the coefficients are gathered in a
+// cleared local block (which no store to the DecoderState can alias), transposed for the
+// inverse DCT, and only the coded ones are written. A run that carries the position past coefficient 63 (damaged data)
 // ends the block there: its magnitude bits are still read, so the stream stays in step, and its
 // value is dropped.
 inline void decode_block(BitStream& in, int16_t* block, ComponentInfo& component, const HuffTable& dc_table,
@@ -65,14 +63,13 @@ inline void decode_block(BitStream& in, int16_t* block, ComponentInfo& component
             l += rs >> 4;
             const int16_t value = extend(in.bits(s), static_cast<int16_t>(s));
             if (l > 63) break;
-            coefficients[ZIGZAG_ORDER[l]] = wrap16(value * quant.values[l]);
+            coefficients[TRANSPOSED_ZIGZAG_ORDER[l]] = wrap16(value * quant.values[l]);
             ++l;
         }
         if (l >= 64) break;
         rs = in.symbol(ac_table);
     }
-    std::memcpy(block, coefficients, sizeof coefficients);
-    inverse_dct_block(block);
+    inverse_dct_transposed(coefficients, block);
 }
 
 struct ScanTables {
