@@ -24,14 +24,13 @@ inline int16_t decode_dc_difference(BitStream& in, const HuffTable& dc_table) {
 // Reads the AC codes of a block and keeps nothing, so that the bit stream stays in step.
 inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     for (int l = 1; l < 64;) {
-        const uint16_t rs = in.symbol(ac_table);
-        const int s = rs & 15;
-        if (s == 0) {
+        uint16_t magnitude;
+        const uint16_t rs = in.ac_symbol(ac_table, magnitude);
+        if ((rs & 15) == 0) {
             if ((rs >> 4) != 15) return;
             l += 16;
         } else {
             l += (rs >> 4) + 1;
-            in.skip(s);
         }
     }
 }
