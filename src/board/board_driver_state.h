@@ -39,6 +39,12 @@ inline uint16_t in16(uint16_t reg) { return platform::in16(static_cast<uint16_t>
 inline uint8_t in8(uint16_t reg) { return platform::in8(static_cast<uint16_t>(driver.base_port + reg)); }
 inline void out16(uint16_t reg, uint16_t value) { platform::out16(static_cast<uint16_t>(driver.base_port + reg), value); }
 inline void out8(uint16_t reg, uint8_t value) { platform::out8(static_cast<uint16_t>(driver.base_port + reg), value); }
+inline void out_pixels24(uint16_t reg, const uint8_t* pixels, uint16_t count) {
+    platform::out_pixels24(static_cast<uint16_t>(driver.base_port + reg), pixels, count);
+}
+inline void in_pixels24(uint16_t reg, uint8_t* pixels, uint16_t count) {
+    platform::in_pixels24(static_cast<uint16_t>(driver.base_port + reg), pixels, count);
+}
 
 // send_board_command with the parameter words given in place; the count is the command word's.
 template <typename... Words>

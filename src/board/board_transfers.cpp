@@ -2,8 +2,8 @@
 // The buffer holds the rows one after the other; a width or row count of 0 or less moves
 // nothing. A timeout returns at once and leaves the transfer open.
 //
-// The rows of PIXEL_FORMAT_24, the format of every line the program draws or saves, are
-// flattened: the port accesses inline into the loop (under LTO, across the platform seam too).
+// A row of PIXEL_FORMAT_24, the format of every line the program draws or saves, goes to the
+// platform in one call: the same accesses, which the simulated machine takes in one copy.
 #include "board/board_driver_state.h"
 
 namespace board {
@@ -51,13 +51,12 @@ int16_t transfer_control(int16_t value) {
 
 int16_t write_rect(const uint8_t* pixels, int16_t x, int16_t y, int16_t width, int16_t rows, int16_t format) {
     const uint8_t* p = pixels;
+    const auto row_pixels = static_cast<uint16_t>(width > 0 ? width : 0);
     switch (format) {
     case PIXEL_FORMAT_24:
-        return transfer(OPEN_WRITE, x, y, width, rows, [&]() __attribute__((flatten)) {
-            for (int16_t i = 0; i < width; ++i, p += 3) {
-                out16(REG_DATA, static_cast<uint16_t>(p[0] | p[1] << 8));
-                out8(REG_DATA, p[2]);
-            }
+        return transfer(OPEN_WRITE, x, y, width, rows, [&] {
+            out_pixels24(REG_DATA, p, row_pixels);
+            p += 3 * row_pixels;
         });
     case PIXEL_FORMAT_32:
         return transfer(OPEN_WRITE, x, y, width, rows, [&] {
@@ -81,15 +80,12 @@ int16_t write_rect(const uint8_t* pixels, int16_t x, int16_t y, int16_t width, i
 
 int16_t read_rect(uint8_t* buffer, int16_t x, int16_t y, int16_t width, int16_t rows, int16_t format) {
     uint8_t* p = buffer;
+    const auto row_pixels = static_cast<uint16_t>(width > 0 ? width : 0);
     switch (format) {
     case PIXEL_FORMAT_24:
-        return transfer(OPEN_READ, x, y, width, rows, [&]() __attribute__((flatten)) {
-            for (int16_t i = 0; i < width; ++i, p += 3) {
-                uint16_t red_green = in16(REG_DATA);
-                p[0] = static_cast<uint8_t>(red_green);
-                p[1] = static_cast<uint8_t>(red_green >> 8);
-                p[2] = in8(REG_DATA);
-            }
+        return transfer(OPEN_READ, x, y, width, rows, [&] {
+            in_pixels24(REG_DATA, p, row_pixels);
+            p += 3 * row_pixels;
         });
     case PIXEL_FORMAT_32:
         return transfer(OPEN_READ, x, y, width, rows, [&] {

@@ -1,6 +1,6 @@
 #include "host/window_front_end.h"
 
-#include <SDL.h>
+#include "host/sdl_library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +16,8 @@ constexpr int SCREEN_WIDTH = BoardDevice::SCREEN_WIDTH;
 constexpr int SCREEN_HEIGHT = BoardDevice::SCREEN_HEIGHT;
 constexpr std::chrono::milliseconds DRAW_INTERVAL{16};  // about 60 redraws a second at most
 constexpr int KEY_WAIT_TIMEOUT_MS = 100;
+
+const SdlLibrary* sdl = nullptr;  // loaded by the first window asked for; the same for every later one
 
 struct SpecialKey {
     SDL_Scancode scancode;
@@ -68,7 +70,7 @@ void replicate_pixels(const uint8_t* source, uint8_t* out, int scale, int bytes_
 
 int fitting_scale() {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    if (sdl->GetDisplayUsableBounds(0, &usable) != 0) return 1;
     return std::max(1, std::min(usable.w / SCREEN_WIDTH, usable.h / SCREEN_HEIGHT));
 }
 
@@ -77,26 +79,32 @@ int fitting_scale() {
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int scale, std::string& error) {
     // The window surface is presented by the video driver itself (X11 shared memory), not
     // through a software OpenGL renderer, which costs several milliseconds a frame.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
+    const char* load_error = nullptr;
+    sdl = sdl_library(load_error);
+    if (sdl == nullptr) {
+        error = load_error != nullptr ? load_error : "SDL cannot be loaded";
+        return nullptr;
+    }
+    sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = sdl->GetError();
         return nullptr;
     }
     // Without a display server SDL falls back on drivers that draw nowhere; a window there
     // would wait for keys nobody can press.
-    std::string_view driver = SDL_GetCurrentVideoDriver();
+    std::string_view driver = sdl->GetCurrentVideoDriver();
     if (driver == "offscreen" || driver == "dummy") {
         error = "no display server answers";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdl->QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     if (scale <= 0) scale = fitting_scale();
-    SDL_Window* window = SDL_CreateWindow("MIRUPIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window* window = sdl->CreateWindow("MIRUPIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_SHOWN);
-    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
-        error = SDL_GetError();
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (window == nullptr || sdl->GetWindowSurface(window) == nullptr) {
+        error = sdl->GetError();
+        if (window != nullptr) sdl->DestroyWindow(window);
+        sdl->QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(window, scale));
@@ -104,14 +112,14 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int scale, std::string& err
 
 WindowFrontEnd::WindowFrontEnd(SDL_Window* window, int scale)
     : window_(window), scale_(scale), screen_(SCREEN_WIDTH * SCREEN_HEIGHT * 3), shown_(screen_.size()) {
-    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const SDL_Surface* surface = sdl->GetWindowSurface(window_);
     converted_.resize(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * surface->format->BytesPerPixel);
     show(screen_.data());
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl->DestroyWindow(window_);
+    sdl->QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WindowFrontEnd::poll(machine::Machine& machine) {
@@ -127,12 +135,12 @@ void WindowFrontEnd::wait_for_key(machine::Machine& machine) {
 
 void WindowFrontEnd::handle_events(machine::Machine& machine, int wait_ms) {
     SDL_Event event;
-    bool have = wait_ms > 0 ? SDL_WaitEventTimeout(&event, wait_ms) != 0 : SDL_PollEvent(&event) != 0;
-    for (; have; have = SDL_PollEvent(&event) != 0) {
+    bool have = wait_ms > 0 ? sdl->WaitEventTimeout(&event, wait_ms) != 0 : sdl->PollEvent(&event) != 0;
+    for (; have; have = sdl->PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
             machine.break_pending = true;  // closing the window is the break key
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            SDL_UpdateWindowSurface(window_);
+            sdl->UpdateWindowSurface(window_);
         } else if (event.type == SDL_KEYDOWN) {
             follow_held_keys(machine);  // SHIFT as it stands when the key goes down
             const SDL_Keysym& keysym = event.key.keysym;
@@ -153,7 +161,7 @@ void WindowFrontEnd::handle_events(machine::Machine& machine, int wait_ms) {
 // Releases and SHIFT come from SDL's keyboard state rather than from events, so that a key let
 // go while the window lost the focus is released too.
 void WindowFrontEnd::follow_held_keys(machine::Machine& machine) {
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    const Uint8* state = sdl->GetKeyboardState(nullptr);
     for (size_t i = 0; i < SPECIAL_KEYS.size(); ++i) {
         if (held_[i] && state[SPECIAL_KEYS[i].scancode] == 0) {
             machine.keyboard.key_up(SPECIAL_KEYS[i].key);
@@ -174,13 +182,13 @@ void WindowFrontEnd::redraw(machine::Machine& machine) {
 
 void WindowFrontEnd::show(const uint8_t* screen) {
     std::memcpy(shown_.data(), screen, shown_.size());
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = sdl->GetWindowSurface(window_);
     if (!holds_screen(surface, scale_)) return;
     const int bytes_per_pixel = surface->format->BytesPerPixel;
     const int row_bytes = SCREEN_WIDTH * bytes_per_pixel;
-    SDL_ConvertPixels(SCREEN_WIDTH, SCREEN_HEIGHT, SDL_PIXELFORMAT_RGB24, screen, SCREEN_WIDTH * 3,
+    sdl->ConvertPixels(SCREEN_WIDTH, SCREEN_HEIGHT, SDL_PIXELFORMAT_RGB24, screen, SCREEN_WIDTH * 3,
                       surface->format->format, converted_.data(), row_bytes);
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (SDL_MUSTLOCK(surface)) sdl->LockSurface(surface);
     auto* pixels = static_cast<uint8_t*>(surface->pixels);
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
         // One scaled row is built from the source row, then copied down for the other scale - 1.
@@ -197,20 +205,20 @@ void WindowFrontEnd::show(const uint8_t* screen) {
             std::memcpy(first + static_cast<size_t>(copy) * surface->pitch, first,
                         static_cast<size_t>(row_bytes) * scale_);
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window_);
+    if (SDL_MUSTLOCK(surface)) sdl->UnlockSurface(surface);
+    sdl->UpdateWindowSurface(window_);
 }
 
 std::vector<uint8_t> WindowFrontEnd::read_back() const {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = sdl->GetWindowSurface(window_);
     const int width = SCREEN_WIDTH * scale_;
     const int height = SCREEN_HEIGHT * scale_;
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     if (!holds_screen(surface, scale_)) return rgb;
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+    if (SDL_MUSTLOCK(surface)) sdl->LockSurface(surface);
+    sdl->ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
                       SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_MUSTLOCK(surface)) sdl->UnlockSurface(surface);
     return rgb;
 }
 

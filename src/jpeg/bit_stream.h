@@ -44,26 +44,27 @@ public:
         return static_cast<uint16_t>((buffer_ >> bits_) & BIT_MASK[n]);
     }
 
-    // Moves past n bits (0 to 16) that no one needs.
-    void skip(int n) {
-        if (bits_ < n && !refill(n)) {
-            by_bit_reader([n] { return get_bits(static_cast<int16_t>(n)); });
-            return;
-        }
-        bits_ -= n;
-    }
-
     // decode_huffman_symbol. A code found in the lookahead is taken at once; a longer one goes
     // bit by bit over the next 17 bits, which is as far as the bit reader can read for one code.
     uint16_t symbol(const HuffTable& table) {
         if (bits_ < 17 && !refill(17)) return by_bit_reader([&table] { return decode_huffman_symbol(table); });
-        const auto next = static_cast<uint32_t>(buffer_ >> (bits_ - 17)) & 0x1FFFF;
-        const uint16_t entry = table.lookahead[next >> (17 - LOOKAHEAD_BITS)];
-        if (entry != 0) {
-            bits_ -= entry >> 8;
-            return entry & 0xFF;
+        return buffered_symbol(table);
+    }
+
+    // An AC code and the magnitude bits after it: symbol(table), then bits(symbol & 15) into
+    // `magnitude`. With 32 bits at hand (a code of up to 17 and up to 15 more) neither step
+    // needs to look for more.
+    uint16_t ac_symbol(const HuffTable& table, uint16_t& magnitude) {
+        if (bits_ < 32 && !refill(32)) {
+            const uint16_t rs = symbol(table);
+            magnitude = bits(rs & 15);
+            return rs;
         }
-        return long_symbol(table, next);
+        const uint16_t rs = buffered_symbol(table);
+        const int s = rs & 15;
+        bits_ -= s;
+        magnitude = static_cast<uint16_t>((buffer_ >> bits_) & BIT_MASK[s]);
+        return rs;
     }
 
 private:
@@ -74,6 +75,17 @@ private:
     const uint8_t* end_;    // the end of the bytes in the ByteReader's buffer
     int loaded_;            // data bytes moved into the buffer since start_
     bool stuffed_;          // one of them was FFh with its stuffed 00h
+
+    // A code from 17 or more buffered bits.
+    uint16_t buffered_symbol(const HuffTable& table) {
+        const auto next = static_cast<uint32_t>(buffer_ >> (bits_ - 17)) & 0x1FFFF;
+        const uint16_t entry = table.lookahead[next >> (17 - LOOKAHEAD_BITS)];
+        if (entry != 0) {
+            bits_ -= entry >> 8;
+            return entry & 0xFF;
+        }
+        return long_symbol(table, next);
+    }
 
     void load() {
         buffer_ = state.bit_buffer;

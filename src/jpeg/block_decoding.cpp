@@ -1,7 +1,5 @@
 #include "jpeg/block_decoding.h"
 
-#include <cstring>
-
 #include "jpeg/bit_stream.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/fixed_point.h"
@@ -26,21 +24,20 @@ inline int16_t decode_dc_difference(BitStream& in, const HuffTable& dc_table) {
 // Reads the AC codes of a block and keeps nothing, so that the bit stream stays in step.
 inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     for (int l = 1; l < 64;) {
-        const uint16_t rs = in.symbol(ac_table);
-        const int s = rs & 15;
-        if (s == 0) {
+        uint16_t magnitude;
+        const uint16_t rs = in.ac_symbol(ac_table, magnitude);
+        if ((rs & 15) == 0) {
             if ((rs >> 4) != 15) return;
             l += 16;
         } else {
             l += (rs >> 4) + 1;
-            in.skip(s);
         }
     }
 }
 
-// One block in place. Every entry the codes leave out is zero, so the coefficients are
-// gathered in a cleared local block (which no store to the DecoderState can alias) and only the
-// coded ones are written. A run that carries the position past coefficient 63 (damaged data)
+// One block. Every entry the codes leave out is zero, so the coefficients are gathered in a
+// cleared local block (which no store to the DecoderState can alias), transposed for the
+// inverse DCT, and only the coded ones are written. A run that carries the position past coefficient 63 (damaged data)
 // ends the block there: its magnitude bits are still read, so the stream stays in step, and its
 // value is dropped.
 inline void decode_block(BitStream& in, int16_t* block, ComponentInfo& component, const HuffTable& dc_table,
@@ -65,14 +62,13 @@ inline void decode_block(BitStream& in, int16_t* block, ComponentInfo& component
             l += rs >> 4;
             const int16_t value = extend(in.bits(s), static_cast<int16_t>(s));
             if (l > 63) break;
-            coefficients[ZIGZAG_ORDER[l]] = wrap16(value * quant.values[l]);
+            coefficients[TRANSPOSED_ZIGZAG_ORDER[l]] = wrap16(value * quant.values[l]);
             ++l;
         }
         if (l >= 64) break;
         rs = in.symbol(ac_table);
     }
-    std::memcpy(block, coefficients, sizeof coefficients);
-    inverse_dct_block(block);
+    inverse_dct_transposed(coefficients, block);
 }
 
 struct ScanTables {

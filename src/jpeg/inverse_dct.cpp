@@ -110,18 +110,41 @@ void inverse_dct_block_portable(int16_t* block) {
 }
 
 #if defined(__SSE2__)
-// The rows in lanes (transposed) for the row passes, then back, for the column passes.
-void inverse_dct_block(int16_t* block) {
-    __m128i v[8];
-    for (int r = 0; r < 8; ++r) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * r));
-    transpose_8x8(v);
+namespace {
+
+inline void load_rows(const int16_t* from, __m128i v[8]) {
+    for (int r = 0; r < 8; ++r) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8 * r));
+}
+
+// From the rows in lanes: the row passes, the columns back in lanes, the column passes.
+inline void transform_transposed(__m128i v[8], int16_t* block) {
     idct_pass_x8(v);
     transpose_8x8(v);
     idct_pass_x8(v);
     for (int r = 0; r < 8; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * r), v[r]);
 }
+
+}  // namespace
+
+void inverse_dct_block(int16_t* block) {
+    __m128i v[8];
+    load_rows(block, v);
+    transpose_8x8(v);
+    transform_transposed(v, block);
+}
+
+void inverse_dct_transposed(const int16_t* transposed, int16_t* block) {
+    __m128i v[8];
+    load_rows(transposed, v);
+    transform_transposed(v, block);
+}
 #else
 void inverse_dct_block(int16_t* block) { inverse_dct_block_portable(block); }
+
+void inverse_dct_transposed(const int16_t* transposed, int16_t* block) {
+    for (int k = 0; k < 64; ++k) block[k] = transposed[8 * (k % 8) + k / 8];
+    inverse_dct_block_portable(block);
+}
 #endif
 
 }  // namespace jpeg

@@ -7,8 +7,10 @@
 // board's protocol allows, each doing exactly what the board would do with it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace machine {
 
@@ -100,6 +102,27 @@ struct BoardStream {
             return true;
         }
         return false;
+    }
+
+    // The first of `count` pixels, each a word and a byte, in one copy: as many as the row holds
+    // when the word of a pixel is due at `port`, else none. Returns how many it took.
+    uint32_t out_pixels24(uint32_t port, const uint8_t* pixels, uint32_t count) {
+        if (port != write_word_port) return 0;
+        const uint32_t bytes = 3 * std::min<uint32_t>(count, static_cast<uint32_t>(end - next) / 3);
+        if (bytes == 0) return 0;
+        std::memcpy(next, pixels, bytes);
+        next += bytes;
+        write_word_port = next != end ? port : NO_PORT;
+        return bytes / 3;
+    }
+
+    uint32_t in_pixels24(uint32_t port, uint8_t* pixels, uint32_t count) {
+        if (port != read_word_port) return 0;
+        const uint32_t bytes = 3 * std::min<uint32_t>(count, static_cast<uint32_t>(end - next) / 3);
+        std::memcpy(pixels, next, bytes);
+        next += bytes;
+        read_word_port = next != end ? port : NO_PORT;
+        return bytes / 3;
     }
 
     bool in16(uint32_t port, uint16_t& value) {

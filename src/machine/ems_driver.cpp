@@ -158,8 +158,14 @@ uint8_t EmsDriver::map(const platform::EmsRegisters& r) {
     return show(r.al, Mapping{true, r.dx, r.bx}, handle.pages[r.bx]) ? OK : SOFTWARE_MALFUNCTION;
 }
 
-// The physical page becomes a window on one page of the memfd, or private memory again.
+// The physical page becomes a window on one page of the memfd, or private memory again. A
+// window already on that memfd page is left as it is: mapping it again would show the same
+// memory, at the cost of a system call and the page faults after it.
 bool EmsDriver::show(uint8_t physical_page, const Mapping& mapping, int32_t memfd_page) {
+    if (memfd_page >= 0 && shown_memfd_pages_[physical_page] == memfd_page) {
+        mappings_[physical_page] = mapping;
+        return true;
+    }
     uint8_t* at = page_frame_ + physical_page * PAGE_SIZE;
     void* result = memfd_page < 0
                        ? mmap(at, PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
@@ -167,6 +173,7 @@ bool EmsDriver::show(uint8_t physical_page, const Mapping& mapping, int32_t memf
                               static_cast<off_t>(memfd_page) * PAGE_SIZE);
     if (result == MAP_FAILED) return false;
     mappings_[physical_page] = mapping;
+    shown_memfd_pages_[physical_page] = memfd_page;
     return true;
 }
 

@@ -74,6 +74,11 @@ private:
     std::vector<bool> page_in_use_;       // per page of the memfd
     std::vector<Handle> handles_;         // handle 0 is the operating system's, always open, empty
     std::array<Mapping, PHYSICAL_PAGES> mappings_{};
+    std::array<int32_t, PHYSICAL_PAGES> shown_memfd_pages_ = [] {  // -1: private memory
+        std::array<int32_t, PHYSICAL_PAGES> pages{};
+        pages.fill(-1);
+        return pages;
+    }();
     std::array<uint8_t, 0x12> device_header_{};
     uint32_t map_calls_ = 0;
 };

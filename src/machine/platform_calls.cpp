@@ -78,6 +78,10 @@ void out16(uint16_t port, uint16_t value) { current().bus.out16(port, value); }
 
 void wait_port_delay(uint32_t writes) { current().bus.write_wait_port(writes); }
 
+void out_pixels24(uint16_t port, const uint8_t* pixels, uint16_t count) { current().bus.out_pixels24(port, pixels, count); }
+
+void in_pixels24(uint16_t port, uint8_t* pixels, uint16_t count) { current().bus.in_pixels24(port, pixels, count); }
+
 void disable_interrupts() { current().bus.disable_interrupts(); }
 
 void enable_interrupts() { current().bus.enable_interrupts(); }

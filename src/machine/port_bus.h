@@ -57,6 +57,35 @@ public:
         }
         for (uint32_t i = 0; i < count; ++i) routed_out8(WAIT_PORT, 0);
     }
+    // A row of 24-bit pixels: per pixel out16(port, red | green << 8), out8(port, blue), or
+    // value = in16(port), in8(port). The pixels a stream due at that port holds are taken in
+    // one copy, the others one access at a time (after which the board may open a stream).
+    void out_pixels24(uint16_t port, const uint8_t* pixels, uint32_t count) {
+        while (count > 0) {
+            uint32_t taken = stream_.out_pixels24(port, pixels, count);
+            if (taken == 0) {
+                out16(port, static_cast<uint16_t>(pixels[0] | pixels[1] << 8));
+                out8(port, pixels[2]);
+                taken = 1;
+            }
+            pixels += 3 * taken;
+            count -= taken;
+        }
+    }
+    void in_pixels24(uint16_t port, uint8_t* pixels, uint32_t count) {
+        while (count > 0) {
+            uint32_t taken = stream_.in_pixels24(port, pixels, count);
+            if (taken == 0) {
+                const uint16_t red_green = in16(port);
+                pixels[0] = static_cast<uint8_t>(red_green);
+                pixels[1] = static_cast<uint8_t>(red_green >> 8);
+                pixels[2] = in8(port);
+                taken = 1;
+            }
+            pixels += 3 * taken;
+            count -= taken;
+        }
+    }
     void disable_interrupts();
     void enable_interrupts();
     bool interrupts_enabled() const { return interrupts_enabled_; }

@@ -1,6 +1,11 @@
 #include "output/band_writers.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "jpeg/decoder_state.h"
 #include "output/frame_line.h"
@@ -23,16 +28,50 @@ inline void mean_of_four(uint8_t* out, const uint8_t* upper, const uint8_t* lowe
         out[c] = static_cast<uint8_t>((upper[c] + upper[c + 3] + lower[c] + lower[c + 3] + 2) >> 2);
 }
 
+#if defined(__SSE2__)
+// Four output pixels from eight of each row: 16-bit sums of the two rows, each added to the one
+// three lanes on (the same channel of the next pixel), and the sums of pixels 0, 2, 4 and 6
+// gathered into twelve lanes in order.
+inline void mean_of_four_x4(uint8_t* out, const uint8_t* upper, const uint8_t* lower) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i upper_low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper));
+    const __m128i lower_low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower));
+    const __m128i upper_high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + 16));
+    const __m128i lower_high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower + 16));
+    // Byte sums 0-7, 8-15 and 16-23.
+    const __m128i a = _mm_add_epi16(_mm_unpacklo_epi8(upper_low, zero), _mm_unpacklo_epi8(lower_low, zero));
+    const __m128i b = _mm_add_epi16(_mm_unpackhi_epi8(upper_low, zero), _mm_unpackhi_epi8(lower_low, zero));
+    const __m128i c = _mm_add_epi16(_mm_unpacklo_epi8(upper_high, zero), _mm_unpacklo_epi8(lower_high, zero));
+    // Lane i: sum i + sum i + 3.
+    const __m128i ta = _mm_add_epi16(a, _mm_or_si128(_mm_srli_si128(a, 6), _mm_slli_si128(b, 10)));
+    const __m128i tb = _mm_add_epi16(b, _mm_or_si128(_mm_srli_si128(b, 6), _mm_slli_si128(c, 10)));
+    const __m128i tc = _mm_add_epi16(c, _mm_srli_si128(c, 6));
+    // Wanted: ta 0 1 2 6 7, tb 0 4 5 | tb 6, tc 2 3 4.
+    const __m128i first = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(ta, _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0)),
+                     _mm_and_si128(_mm_srli_si128(ta, 6), _mm_setr_epi16(0, 0, 0, -1, -1, 0, 0, 0))),
+        _mm_or_si128(_mm_and_si128(_mm_slli_si128(tb, 10), _mm_setr_epi16(0, 0, 0, 0, 0, -1, 0, 0)),
+                     _mm_and_si128(_mm_slli_si128(tb, 4), _mm_setr_epi16(0, 0, 0, 0, 0, 0, -1, -1))));
+    const __m128i second = _mm_or_si128(_mm_and_si128(_mm_srli_si128(tb, 12), _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0)),
+                                        _mm_and_si128(_mm_srli_si128(tc, 2), _mm_setr_epi16(0, -1, -1, -1, 0, 0, 0, 0)));
+    const __m128i two = _mm_set1_epi16(2);
+    const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(first, two), 2),
+                                           _mm_srli_epi16(_mm_add_epi16(second, two), 2));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    const auto last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+    std::memcpy(out + 8, &last, 4);
+}
+#else
+inline void mean_of_four_x4(uint8_t* out, const uint8_t* upper, const uint8_t* lower) {
+    for (int k = 0; k < 4; ++k) mean_of_four(out + 3 * k, upper + 6 * k, lower + 6 * k);
+}
+#endif
+
 // Output pixel k overwrites bytes 3k to 3k + 2 of the upper row, which no later pixel reads
-// (they lie at or before source pixel 2k).
+// (they lie at or before source pixel 2k); each group of four reads its sources before it stores.
 void halve_in_place(uint8_t* upper, const uint8_t* lower, int32_t width) {
     int32_t k = 0;
-    for (; k + 4 <= width; k += 4) {
-        mean_of_four(upper + 3 * k, upper + 6 * k, lower + 6 * k);
-        mean_of_four(upper + 3 * k + 3, upper + 6 * k + 6, lower + 6 * k + 6);
-        mean_of_four(upper + 3 * k + 6, upper + 6 * k + 12, lower + 6 * k + 12);
-        mean_of_four(upper + 3 * k + 9, upper + 6 * k + 18, lower + 6 * k + 18);
-    }
+    for (; k + 4 <= width; k += 4) mean_of_four_x4(upper + 3 * k, upper + 6 * k, lower + 6 * k);
     for (; k < width; ++k) mean_of_four(upper + 3 * k, upper + 6 * k, lower + 6 * k);
 }
 

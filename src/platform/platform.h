@@ -71,6 +71,10 @@ void out8(uint16_t port, uint8_t value);
 void out16(uint16_t port, uint16_t value);
 // A fixed delay: `writes` writes to the PC-9801's wait port 5Fh, each of a known duration.
 void wait_port_delay(uint32_t writes);
+// A row of `count` 24-bit pixels (red, green, blue bytes) through a data port: for each pixel
+// a word (red | green << 8) and then blue as a byte, the same accesses as out16 and out8 calls.
+void out_pixels24(uint16_t port, const uint8_t* pixels, uint16_t count);
+void in_pixels24(uint16_t port, uint8_t* pixels, uint16_t count);
 void disable_interrupts();  // CLI
 void enable_interrupts();   // STI
 

@@ -86,12 +86,17 @@ std::vector<std::array<int16_t, 64>> dequantised_blocks(const std::string& jpeg)
 }
 
 void expect_paths_agree(const std::array<int16_t, 64>& input, const std::string& where) {
-    int16_t vector[64], portable[64];
+    int16_t vector[64], portable[64], transposed[64], from_transposed[64];
     std::copy(input.begin(), input.end(), vector);
     std::copy(input.begin(), input.end(), portable);
+    for (int k = 0; k < 64; ++k) transposed[8 * (k % 8) + k / 8] = input[k];
     jpeg::inverse_dct_block(vector);
     jpeg::inverse_dct_block_portable(portable);
-    for (int k = 0; k < 64; ++k) ASSERT_EQ(vector[k], portable[k]) << where << " entry " << k;
+    jpeg::inverse_dct_transposed(transposed, from_transposed);
+    for (int k = 0; k < 64; ++k) {
+        ASSERT_EQ(vector[k], portable[k]) << where << " entry " << k;
+        ASSERT_EQ(from_transposed[k], portable[k]) << where << " entry " << k << " from the transposed block";
+    }
 }
 
 // The vector transform against the portable one: every block of photos and generated

@@ -55,6 +55,21 @@ struct Ports {
             bus.out8(DATA, static_cast<uint8_t>(3 * i + seed));
         }
     }
+    // The same pixels as write_pixels, and the same reads as read_pixels, in one call each.
+    void write_row(int first, int count, int seed = 0) {
+        std::vector<uint8_t> row;
+        for (int i = first; i < first + count; ++i)
+            row.insert(row.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(2 * i), static_cast<uint8_t>(3 * i + seed)});
+        bus.out_pixels24(DATA, row.data(), static_cast<uint32_t>(count));
+    }
+    void read_row(int count) {
+        std::vector<uint8_t> row(3 * static_cast<size_t>(count));
+        bus.in_pixels24(DATA, row.data(), static_cast<uint32_t>(count));
+        for (size_t i = 0; i < row.size(); i += 3) {
+            read.push_back(static_cast<uint16_t>(row[i] | row[i + 1] << 8));
+            read.push_back(row[i + 2]);
+        }
+    }
     void read_pixels(int count) {
         for (int i = 0; i < count; ++i) {
             read.push_back(bus.in16(DATA));
@@ -222,6 +237,42 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
              p.read.push_back(p.bus.in8(DATA));
              p.read_pixels(14);
              p.ready();
+             p.close();
+         }, true},
+        {"rows in one call each, written and read back", [](Ports& p) {
+             p.open(1, 600, 398, 50);  // beyond the frame's right edge, the last row below it
+             for (int row = 0; row < 4; ++row) {
+                 p.write_row(0, 50, row);
+                 p.ready();
+             }
+             p.close();
+             p.open(0, 590, 397, 60);
+             for (int row = 0; row < 4; ++row) {
+                 p.read_row(60);
+                 p.ready();
+             }
+             p.close();
+         }, false},
+        {"a row call across the window's edges", [](Ports& p) {
+             p.command(board::SET_WINDOW, {20, 3, 50, 9});
+             for (uint16_t y : {2, 3, 9, 10}) {
+                 p.open(1, 5, y, 60);
+                 p.write_row(0, 60, y);
+                 p.ready();
+                 p.close();
+             }
+         }, false},
+        {"row calls after half a pixel, past the row's end, and a read cut short", [](Ports& p) {
+             p.open(1, 0, 13, 40);
+             p.write_pixels(0, 5);
+             p.bus.out16(DATA, 0x4142);
+             p.write_row(6, 10);
+             p.write_row(16, 30);
+             p.close();
+             p.open(0, 0, 13, 40);
+             p.read_row(7);
+             p.read.push_back(p.bus.in16(DATA));
+             p.read_row(20);
              p.close();
          }, true},
         {"direct pixel writes inside and outside the window", [](Ports& p) {

@@ -126,6 +126,33 @@ TEST(EmsDriver, TwoPhysicalPagesShowingOneLogicalPageAliasIt) {
     EXPECT_EQ(std::memcmp(frame(ems, 2 * EmsDriver::PAGE_SIZE), "tail", 4), 0);
 }
 
+TEST(EmsDriver, MappingAPageAgainOrAfterAnUnmapShowsItsBytes) {
+    EmsDriver ems;
+    uint16_t handle = allocate(ems, 2);
+    ASSERT_EQ(call(ems, 0x44, 0, 1, handle).ah, 0);
+    std::memcpy(frame(ems, 0), "same", 4);
+    ASSERT_EQ(call(ems, 0x44, 0, 1, handle).ah, 0);
+    EXPECT_EQ(std::memcmp(frame(ems, 0), "same", 4), 0);
+    EXPECT_EQ(ems.map_calls(), 2u);
+
+    // Unmapped, the physical page is private memory again; mapped back, the page is there.
+    ASSERT_EQ(call(ems, 0x44, 0, 0xFFFF, handle).ah, 0);
+    EXPECT_EQ(*frame(ems, 0), 0);
+    EXPECT_FALSE(ems.mapping(0).mapped);
+    *frame(ems, 0) = 0x11;
+    ASSERT_EQ(call(ems, 0x44, 0, 0xFFFF, handle).ah, 0);
+    EXPECT_EQ(*frame(ems, 0), 0);
+    ASSERT_EQ(call(ems, 0x44, 0, 1, handle).ah, 0);
+    EXPECT_EQ(std::memcmp(frame(ems, 0), "same", 4), 0);
+
+    // The same memory under another handle: the record follows the call.
+    ASSERT_EQ(call(ems, 0x45, 0, 0, handle).ah, 0);
+    uint16_t other = allocate(ems, 2);
+    ASSERT_EQ(call(ems, 0x44, 0, 1, other).ah, 0);
+    EXPECT_EQ(ems.mapping(0).handle, other);
+    EXPECT_EQ(std::memcmp(frame(ems, 0), "same", 4), 0);
+}
+
 TEST(EmsDriver, HandlesDoNotShareMemory) {
     EmsDriver ems;
     uint16_t a = allocate(ems, 1);
