@@ -19,25 +19,25 @@ constexpr std::array<int, 64> LUMINANCE_QUANT = {
     81, 104, 113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
 
 // DC: categories 0 to 11, 4-bit codes. AC: every baseline run/size symbol, 8-bit codes.
-struct HuffmanSpec {
+struct HuffmanDefinition {
     std::array<uint8_t, 16> counts{};
     std::vector<uint8_t> symbols;
 };
 
-HuffmanSpec dc_spec() {
-    HuffmanSpec spec;
-    spec.counts[3] = 12;
-    for (uint8_t s = 0; s < 12; ++s) spec.symbols.push_back(s);
-    return spec;
+HuffmanDefinition dc_spec() {
+    HuffmanDefinition definition;
+    definition.counts[3] = 12;
+    for (uint8_t s = 0; s < 12; ++s) definition.symbols.push_back(s);
+    return definition;
 }
 
-HuffmanSpec ac_spec() {
-    HuffmanSpec spec;
-    spec.symbols = {0x00, 0xF0};
+HuffmanDefinition ac_spec() {
+    HuffmanDefinition definition;
+    definition.symbols = {0x00, 0xF0};
     for (int r = 0; r < 16; ++r)
-        for (int s = 1; s <= 10; ++s) spec.symbols.push_back(static_cast<uint8_t>(r << 4 | s));
-    spec.counts[7] = static_cast<uint8_t>(spec.symbols.size());
-    return spec;
+        for (int s = 1; s <= 10; ++s) definition.symbols.push_back(static_cast<uint8_t>(r << 4 | s));
+    definition.counts[7] = static_cast<uint8_t>(definition.symbols.size());
+    return definition;
 }
 
 struct Code {
@@ -45,12 +45,12 @@ struct Code {
     int length = 0;
 };
 
-std::array<Code, 256> codes_of(const HuffmanSpec& spec) {
+std::array<Code, 256> codes_of(const HuffmanDefinition& definition) {
     std::array<Code, 256> codes{};
     uint16_t code = 0;
     size_t k = 0;
     for (int length = 1; length <= 16; ++length, code = static_cast<uint16_t>(code << 1))
-        for (int n = 0; n < spec.counts[length - 1]; ++n) codes[spec.symbols[k++]] = {code++, length};
+        for (int n = 0; n < definition.counts[length - 1]; ++n) codes[definition.symbols[k++]] = {code++, length};
     return codes;
 }
 
@@ -91,10 +91,10 @@ void put_segment(std::string& out, uint8_t marker, const std::string& body) {
     out += body;
 }
 
-std::string huffman_body(uint8_t class_and_id, const HuffmanSpec& spec) {
+std::string huffman_body(uint8_t class_and_id, const HuffmanDefinition& definition) {
     std::string body(1, static_cast<char>(class_and_id));
-    for (uint8_t n : spec.counts) body.push_back(static_cast<char>(n));
-    for (uint8_t s : spec.symbols) body.push_back(static_cast<char>(s));
+    for (uint8_t n : definition.counts) body.push_back(static_cast<char>(n));
+    for (uint8_t s : definition.symbols) body.push_back(static_cast<char>(s));
     return body;
 }
 
@@ -149,7 +149,7 @@ std::string write_baseline_jpeg(int width, int height, const std::vector<Plane>&
     const int scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
     std::array<int, 64> quant{};
     for (int k = 0; k < 64; ++k) quant[k] = std::clamp((LUMINANCE_QUANT[k] * scale + 50) / 100, 1, 255);
-    const HuffmanSpec dc = dc_spec(), ac = ac_spec();
+    const HuffmanDefinition dc = dc_spec(), ac = ac_spec();
     const auto dc_codes = codes_of(dc), ac_codes = codes_of(ac);
 
     std::string out = "\xFF\xD8";
