@@ -20,10 +20,10 @@ using test_support::TestMachine;
 
 using Assignments = std::array<std::array<uint8_t, 6>, machine::Keyboard::SPECIAL_KEY_COUNT>;
 
-Assignments assignments(const machine::Machine& m) {
+Assignments assignments(const machine::Keyboard& keyboard) {
     Assignments all{};
     for (int i = 0; i < machine::Keyboard::SPECIAL_KEY_COUNT; ++i)
-        m.keyboard.get_assignment(static_cast<uint16_t>(0x15 + i), all[i].data());
+        keyboard.get_assignment(static_cast<uint16_t>(0x15 + i), all[i].data());
     return all;
 }
 
@@ -103,12 +103,12 @@ TEST(ExitPaths, EveryEndGivesBackWhatItsPathGivesBack) {
         SCOPED_TRACE(c.name);
         TestMachine t;
         c.prepare(t);
-        const Assignments user = assignments(t.machine);
+        const Assignments user = assignments(t.machine.keyboard);
         std::vector<std::string> arguments = c.arguments;
         if (!arguments.empty()) arguments.insert(arguments.begin(), "-c0");
         EXPECT_EQ(t.run(arguments), c.code) << t.output();
         EXPECT_TRUE(t.output().ends_with(c.last_text)) << t.output();
-        EXPECT_EQ(assignments(t.machine), user) << "the user's key assignments";
+        EXPECT_EQ(assignments(t.machine.keyboard), user) << "the user's key assignments";
         EXPECT_TRUE(t.machine.display.text_on);
         EXPECT_EQ(t.machine.ems.open_handles(), 0) << "EMS pages given back";
         EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
@@ -129,12 +129,7 @@ TEST(BoardFaults, ThoseTheRunDoesNotMeetOrIgnoresEndNormally) {
         EXPECT_EQ(t.run({"-c0", "PIC"}), 0) << t.output();
         EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
         EXPECT_EQ(t.machine.ems.open_handles(), 0);
-        EXPECT_EQ(assignments(t.machine), [] {
-            machine::Keyboard fresh;
-            Assignments all{};
-            for (int i = 0; i < 9; ++i) fresh.get_assignment(static_cast<uint16_t>(0x15 + i), all[i].data());
-            return all;
-        }());
+        EXPECT_EQ(assignments(t.machine.keyboard), assignments(machine::Keyboard{})) << "the user's key assignments";
     }
 }
 
