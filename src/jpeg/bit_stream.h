@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "jpeg/bit_reader.h"
+#include "jpeg/block_decoding.h"
 #include "jpeg/decoder_state.h"
 
 namespace jpeg {
@@ -17,12 +18,12 @@ namespace jpeg {
 class BitStream {
 public:
     // Takes over from the bit reader's state.
-    BitStream() { load(); }
+    [[gnu::always_inline]] BitStream() { load(); }
     BitStream(const BitStream&) = delete;
     BitStream& operator=(const BitStream&) = delete;
 
     // Gives the state back as the bit reader would hold it after the same bits.
-    void commit() {
+    [[gnu::always_inline]] void commit() {
         const int unread = bits_ >> 3;  // whole data bytes taken ahead, at most 6
         const int taken = loaded_ - unread;
         const uint8_t* at = start_ + taken;
@@ -38,7 +39,7 @@ public:
     }
 
     // The next n bits, 0 to 16.
-    uint16_t bits(int n) {
+    [[gnu::always_inline]] uint16_t bits(int n) {
         if (bits_ < n && !refill(n)) return by_bit_reader([n] { return get_bits(static_cast<int16_t>(n)); });
         bits_ -= n;
         return static_cast<uint16_t>((buffer_ >> bits_) & BIT_MASK[n]);
@@ -46,24 +47,31 @@ public:
 
     // decode_huffman_symbol. A code found in the lookahead is taken at once; a longer one goes
     // bit by bit over the next 17 bits, which is as far as the bit reader can read for one code.
-    uint16_t symbol(const HuffTable& table) {
+    [[gnu::always_inline]] uint16_t symbol(const HuffTable& table) {
         if (bits_ < 17 && !refill(17)) return by_bit_reader([&table] { return decode_huffman_symbol(table); });
         return buffered_symbol(table);
     }
 
     // An AC code and the magnitude bits after it: symbol(table), then bits(symbol & 15) into
-    // `magnitude`. With 32 bits at hand (a code of up to 17 and up to 15 more) neither step
-    // needs to look for more.
-    uint16_t ac_symbol(const HuffTable& table, uint16_t& magnitude) {
+    // `value`, extended. With 32 bits at hand (a code of up to 17 and up to 15 more) neither step
+    // needs to look for more, and the commonest codes come with their value from the lookahead.
+    [[gnu::always_inline]] uint16_t ac_code(const HuffTable& table, int16_t& value) {
         if (bits_ < 32 && !refill(32)) {
             const uint16_t rs = symbol(table);
-            magnitude = bits(rs & 15);
+            const auto size = static_cast<int16_t>(rs & 15);
+            value = extend(bits(size), size);
             return rs;
         }
+        const uint32_t entry = table.ac_lookahead[(buffer_ >> (bits_ - LOOKAHEAD_BITS)) & BIT_MASK[LOOKAHEAD_BITS]];
+        if (entry != 0) {
+            bits_ -= static_cast<int>(entry & 0xFF);
+            value = static_cast<int16_t>(entry >> 16);
+            return static_cast<uint16_t>(entry >> 8 & 0xFF);
+        }
         const uint16_t rs = buffered_symbol(table);
-        const int s = rs & 15;
-        bits_ -= s;
-        magnitude = static_cast<uint16_t>((buffer_ >> bits_) & BIT_MASK[s]);
+        const auto size = static_cast<int16_t>(rs & 15);
+        bits_ -= size;
+        value = extend(static_cast<uint16_t>((buffer_ >> bits_) & BIT_MASK[size]), size);
         return rs;
     }
 
@@ -77,7 +85,7 @@ private:
     bool stuffed_;          // one of them was FFh with its stuffed 00h
 
     // A code from 17 or more buffered bits.
-    uint16_t buffered_symbol(const HuffTable& table) {
+    [[gnu::always_inline]] uint16_t buffered_symbol(const HuffTable& table) {
         const auto next = static_cast<uint32_t>(buffer_ >> (bits_ - 17)) & 0x1FFFF;
         const uint16_t entry = table.lookahead[next >> (17 - LOOKAHEAD_BITS)];
         if (entry != 0) {
@@ -87,7 +95,7 @@ private:
         return long_symbol(table, next);
     }
 
-    void load() {
+    [[gnu::always_inline]] void load() {
         buffer_ = state.bit_buffer;
         bits_ = state.bit_count;
         start_ = next_ = state.next_byte;
@@ -100,7 +108,7 @@ private:
     // Brings the buffer to 48 bits or more (55 at most) as far as the bytes at hand allow;
     // stops before a marker and before an FFh whose second byte is not yet read. True when n
     // bits are then there.
-    bool refill(int n) {
+    [[gnu::always_inline]] bool refill(int n) {
         if (end_ - next_ >= 8) {
             uint64_t word;
             std::memcpy(&word, next_, 8);
@@ -134,7 +142,7 @@ private:
     }
 
     template <typename Read>
-    uint16_t by_bit_reader(const Read& read) {
+    [[gnu::always_inline]] uint16_t by_bit_reader(const Read& read) {
         commit();
         const uint16_t value = read();
         load();
@@ -142,7 +150,7 @@ private:
     }
 
     // decode_huffman_symbol's steps over 17 buffered bits, the first of them highest.
-    uint16_t long_symbol(const HuffTable& table, uint32_t next) {
+    [[gnu::always_inline]] uint16_t long_symbol(const HuffTable& table, uint32_t next) {
         int i = table.first_length_index;
         int used = i + 1;
         auto v = static_cast<uint16_t>(next >> (17 - used));

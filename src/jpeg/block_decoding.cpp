@@ -1,5 +1,9 @@
 #include "jpeg/block_decoding.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "jpeg/bit_stream.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/fixed_point.h"
@@ -11,7 +15,7 @@ namespace {
 
 // The DC difference of a block. A category above 16 can only come from a damaged table and
 // has no bits to read: it is treated as an invalid code.
-inline int16_t decode_dc_difference(BitStream& in, const HuffTable& dc_table) {
+[[gnu::always_inline]] inline int16_t decode_dc_difference(BitStream& in, const HuffTable& dc_table) {
     const uint16_t s = in.symbol(dc_table);
     if (s > 16) {
         in.commit();
@@ -22,10 +26,10 @@ inline int16_t decode_dc_difference(BitStream& in, const HuffTable& dc_table) {
 }
 
 // Reads the AC codes of a block and keeps nothing, so that the bit stream stays in step.
-inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
+[[gnu::always_inline]] inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     for (int l = 1; l < 64;) {
-        uint16_t magnitude;
-        const uint16_t rs = in.ac_symbol(ac_table, magnitude);
+        int16_t value;
+        const uint16_t rs = in.ac_code(ac_table, value);
         if ((rs & 15) == 0) {
             if ((rs >> 4) != 15) return;
             l += 16;
@@ -35,40 +39,48 @@ inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     }
 }
 
+inline void clear_block(int16_t* block) {
+#if defined(__SSE2__)
+    for (int k = 0; k < 64; k += 8) _mm_store_si128(reinterpret_cast<__m128i*>(block + k), _mm_setzero_si128());
+#else
+    for (int k = 0; k < 64; ++k) block[k] = 0;
+#endif
+}
+
 // One block. Every entry the codes leave out is zero, so the coefficients are gathered in a
 // cleared local block (which no store to the DecoderState can alias), transposed for the
-// inverse DCT, and only the coded ones are written. A run that carries the position past coefficient 63 (damaged data)
-// ends the block there: its magnitude bits are still read, so the stream stays in step, and its
-// value is dropped.
-inline void decode_block(BitStream& in, int16_t* block, ComponentInfo& component, const HuffTable& dc_table,
-                         const HuffTable& ac_table, const QuantTable& quant) {
+// inverse DCT, which dequantises them all at once; only the coded ones are written. A run that
+// carries the position past coefficient 63 (damaged data) ends the block there: its magnitude
+// bits are still read, so the stream stays in step, and its value is dropped.
+[[gnu::always_inline]] inline void decode_block(BitStream& in, int16_t* block, ComponentInfo& component,
+                                                const HuffTable& dc_table, const HuffTable& ac_table,
+                                                const QuantTable& quant) {
     component.dc_pred = wrap16(component.dc_pred + decode_dc_difference(in, dc_table));
-    const int16_t dc = wrap16(component.dc_pred * quant.values[0]);
-    uint16_t rs = in.symbol(ac_table);
+    int16_t value;
+    uint16_t rs = in.ac_code(ac_table, value);
     if ((rs & 15) == 0 && (rs >> 4) != 15) {
         // Only the DC term: every sample is the dequantised DC divided by 8, floored.
-        const auto sample = static_cast<int16_t>(dc >> 3);
+        const auto sample = static_cast<int16_t>(wrap16(component.dc_pred * quant.values[0]) >> 3);
         for (int k = 0; k < 64; ++k) block[k] = sample;
         return;
     }
-    alignas(16) int16_t coefficients[64] = {};
-    coefficients[0] = dc;
+    alignas(16) int16_t coefficients[64];
+    clear_block(coefficients);
+    coefficients[0] = component.dc_pred;
     for (int l = 1;;) {
-        const int s = rs & 15;
-        if (s == 0) {
+        if ((rs & 15) == 0) {
             if ((rs >> 4) != 15) break;  // end of block
             l += 16;
         } else {
             l += rs >> 4;
-            const int16_t value = extend(in.bits(s), static_cast<int16_t>(s));
             if (l > 63) break;
-            coefficients[TRANSPOSED_ZIGZAG_ORDER[l]] = wrap16(value * quant.values[l]);
+            coefficients[TRANSPOSED_ZIGZAG_ORDER[l]] = value;
             ++l;
         }
         if (l >= 64) break;
-        rs = in.symbol(ac_table);
+        rs = in.ac_code(ac_table, value);
     }
-    inverse_dct_transposed(coefficients, block);
+    dequantise_inverse_dct(coefficients, quant.transposed, block);
 }
 
 struct ScanTables {
@@ -85,7 +97,7 @@ inline ScanTables tables_of(int c) {
             state.quant_tables[component.quant_id]};
 }
 
-inline void decode_component(BitStream& in, int c) {
+[[gnu::always_inline]] inline void decode_component(BitStream& in, int c) {
     const ScanTables t = tables_of(c);
     for (int j = 0; j < t.component.v_samp; ++j)
         for (int k = 0; k < t.component.h_samp; ++k)
@@ -93,7 +105,7 @@ inline void decode_component(BitStream& in, int c) {
 }
 
 // The blocks of a component read through and dropped; its predictor stays as it is.
-inline void skip_component(BitStream& in, int c) {
+[[gnu::always_inline]] inline void skip_component(BitStream& in, int c) {
     const ScanTables t = tables_of(c);
     for (int b = 0; b < t.component.h_samp * t.component.v_samp; ++b) {
         decode_dc_difference(in, t.dc_table);

@@ -40,11 +40,13 @@ struct HuffTable {
     uint16_t fast_symbol[FAST_LOOKUP_LIMIT];
     uint16_t symbols[256];  // a DC slot uses the first 16
     uint16_t lookahead[1 << LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
+    uint32_t ac_lookahead[1 << LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
 };
 
 struct QuantTable {
     int16_t loaded;
-    int16_t values[64];  // quantiser x 16, zig-zag order
+    int16_t values[64];      // quantiser x 16, zig-zag order
+    int16_t transposed[64];  // the same at 8 x column + row, the order block decoding gathers in
 };
 
 using Block = int16_t[64];

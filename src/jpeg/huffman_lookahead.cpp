@@ -1,5 +1,8 @@
 #include "jpeg/huffman_lookahead.h"
 
+#include "jpeg/bit_reader.h"
+#include "jpeg/block_decoding.h"
+
 namespace jpeg {
 namespace {
 
@@ -21,10 +24,24 @@ uint16_t entry_for(const HuffTable& table, uint16_t bits) {
     return index < 256 ? lookahead_entry(used, table.symbols[index]) : 0;
 }
 
+// The AC entry of the same bits, from their lookahead entry.
+uint32_t ac_entry_for(uint16_t entry, uint16_t bits) {
+    const int code_length = entry >> 8;
+    const uint16_t symbol = entry & 0xFF;
+    const int size = symbol & 15;
+    const int length = code_length + size;
+    if (entry == 0 || size == 0 || length > LOOKAHEAD_BITS) return 0;
+    const auto magnitude = static_cast<uint16_t>(bits >> (LOOKAHEAD_BITS - length) & BIT_MASK[size]);
+    return ac_lookahead_entry(length, symbol, extend(magnitude, static_cast<int16_t>(size)));
+}
+
 }  // namespace
 
 void fill_lookahead(HuffTable& table) {
-    for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.lookahead[bits] = entry_for(table, bits);
+    for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) {
+        table.lookahead[bits] = entry_for(table, bits);
+        table.ac_lookahead[bits] = ac_entry_for(table.lookahead[bits], bits);
+    }
 }
 
 }  // namespace jpeg

@@ -133,16 +133,21 @@ void inverse_dct_block(int16_t* block) {
     transform_transposed(v, block);
 }
 
-void inverse_dct_transposed(const int16_t* transposed, int16_t* block) {
-    __m128i v[8];
+void dequantise_inverse_dct(const int16_t* transposed, const int16_t* quantisers, int16_t* block) {
+    __m128i v[8], q[8];
     load_rows(transposed, v);
+    load_rows(quantisers, q);
+    for (int r = 0; r < 8; ++r) v[r] = _mm_mullo_epi16(v[r], q[r]);
     transform_transposed(v, block);
 }
 #else
 void inverse_dct_block(int16_t* block) { inverse_dct_block_portable(block); }
 
-void inverse_dct_transposed(const int16_t* transposed, int16_t* block) {
-    for (int k = 0; k < 64; ++k) block[k] = transposed[8 * (k % 8) + k / 8];
+void dequantise_inverse_dct(const int16_t* transposed, const int16_t* quantisers, int16_t* block) {
+    for (int k = 0; k < 64; ++k) {
+        const int t = 8 * (k % 8) + k / 8;
+        block[k] = wrap16(transposed[t] * quantisers[t]);
+    }
     inverse_dct_block_portable(block);
 }
 #endif

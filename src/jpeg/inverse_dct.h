@@ -18,9 +18,10 @@ constexpr int16_t IDCT_C7 = 6393;
 // 64 entries in natural order. Eight rows or columns at a time where the machine has 16-bit
 // vector arithmetic, with exactly the results of inverse_dct_block_portable.
 void inverse_dct_block(int16_t* block);
-// The same samples into block from the coefficients in transposed order (entry 8 x column +
-// row), as block decoding gathers them so that the vector path starts with its rows in lanes.
-void inverse_dct_transposed(const int16_t* transposed, int16_t* block);
+// The same samples into block from quantised coefficients and their quantisers, both in
+// transposed order (entry 8 x column + row), as block decoding gathers them so that the vector
+// path starts with its rows in lanes. Each product keeps its low 16 bits.
+void dequantise_inverse_dct(const int16_t* transposed, const int16_t* quantisers, int16_t* block);
 // One row or column after another, the passes below.
 void inverse_dct_block_portable(int16_t* block);
 // Eight consecutive values.

@@ -53,6 +53,7 @@ void read_dqt_segment() {
         for (int k = 0; k < 64; ++k) {
             const int32_t value = precision_code == 0 ? p[1 + k] : get_u16(p + 1 + 2 * k);
             table.values[k] = wrap16(value * 16);
+            table.transposed[TRANSPOSED_ZIGZAG_ORDER[k]] = table.values[k];
         }
         table.loaded = -1;
         if (state.info_level >= 3) list_table(id, precision_code, table);

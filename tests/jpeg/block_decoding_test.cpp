@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "jpeg/decoder_state.h"
+#include "jpeg/huffman_lookahead.h"
 #include "jpeg/huffman_tables.h"
 #include "support/program_session.h"
 #include "support/segment_bytes.h"
@@ -46,6 +47,7 @@ protected:
             state.scan_components[c] = {static_cast<int16_t>(c + 1), 0, 0, static_cast<int16_t>(c)};
         }
         for (int16_t& q : state.quant_tables[0].values) q = 256;
+        for (int16_t& q : state.quant_tables[0].transposed) q = 256;
     }
     // Runs that carry the position past coefficient 63 write nothing outside the block (the
     // next block in memory keeps its contents), and the next MCU is read from the right bit.
@@ -128,6 +130,23 @@ TEST_F(BlockDecoding, QuickModeKeepsTheMeanSampleAndNothingElse) {
         for (int k = 1; k < 64; ++k) ASSERT_EQ(state.coef_blocks[c][0][0][k], 77);
     }
     EXPECT_EQ(state.bit_count, 1);
+}
+
+// The AC lookahead of the AC table above over every 10-bit prefix: codes with their magnitude
+// bit come with the extended value; end of block, sixteen zeros and no code are left to the
+// bit-by-bit steps (entry 0).
+TEST_F(BlockDecoding, AcLookaheadHoldsCodesWithTheirValues) {
+    set_up("");
+    const jpeg::HuffTable& table = state.ac_tables[0];
+    for (uint32_t bits = 0; bits < 1024; ++bits) {
+        uint32_t expected = 0;
+        if (bits >> 7 == 0b110)
+            expected = jpeg::ac_lookahead_entry(4, 0xF1, bits >> 6 & 1 ? 1 : -1);
+        else if (bits >> 6 == 0b1110)
+            expected = jpeg::ac_lookahead_entry(5, 0x01, bits >> 5 & 1 ? 1 : -1);
+        ASSERT_EQ(table.ac_lookahead[bits], expected) << bits;
+    }
+    EXPECT_EQ(jpeg::ac_lookahead_entry(5, 0x01, -1), 0xFFFF0105u);
 }
 
 }  // namespace

@@ -85,14 +85,19 @@ std::vector<std::array<int16_t, 64>> dequantised_blocks(const std::string& jpeg)
     return blocks;
 }
 
-void expect_paths_agree(const std::array<int16_t, 64>& input, const std::string& where) {
-    int16_t vector[64], portable[64], transposed[64], from_transposed[64];
-    std::copy(input.begin(), input.end(), vector);
-    std::copy(input.begin(), input.end(), portable);
-    for (int k = 0; k < 64; ++k) transposed[8 * (k % 8) + k / 8] = input[k];
+// The vector transform and the portable one on the same block, which the dequantising entry
+// also takes from its quantised coefficients and their quantisers, both transposed.
+void expect_paths_agree(const std::array<int16_t, 64>& input, const std::array<int16_t, 64>& quantisers,
+                        const std::string& where) {
+    int16_t vector[64], portable[64], transposed[64], transposed_quantisers[64], from_transposed[64];
+    for (int k = 0; k < 64; ++k) {
+        vector[k] = portable[k] = static_cast<int16_t>(input[k] * quantisers[k]);
+        transposed[8 * (k % 8) + k / 8] = input[k];
+        transposed_quantisers[8 * (k % 8) + k / 8] = quantisers[k];
+    }
     jpeg::inverse_dct_block(vector);
     jpeg::inverse_dct_block_portable(portable);
-    jpeg::inverse_dct_transposed(transposed, from_transposed);
+    jpeg::dequantise_inverse_dct(transposed, transposed_quantisers, from_transposed);
     for (int k = 0; k < 64; ++k) {
         ASSERT_EQ(vector[k], portable[k]) << where << " entry " << k;
         ASSERT_EQ(from_transposed[k], portable[k]) << where << " entry " << k << " from the transposed block";
@@ -117,10 +122,12 @@ TEST(InverseDct, VectorAndPortablePathsAgreeOnEveryBlock) {
                                  "jpeg-decoder/reftest/rgb.jpg"})
             files.push_back(test_support::read_file(folder + "/" + name));
     }
+    std::array<int16_t, 64> ones;
+    ones.fill(1);
     size_t checked = 0;
     for (size_t f = 0; f < files.size(); ++f)
         for (const auto& block : dequantised_blocks(files[f])) {
-            expect_paths_agree(block, "file " + std::to_string(f));
+            expect_paths_agree(block, ones, "file " + std::to_string(f));
             ++checked;
         }
     std::mt19937 random(3);
@@ -129,7 +136,11 @@ TEST(InverseDct, VectorAndPortablePathsAgreeOnEveryBlock) {
         const int spread = trial % 3 == 0 ? 32767 : trial % 3 == 1 ? 2048 : 64;
         std::uniform_int_distribution<int> value(-spread - 1, spread);
         for (auto& e : block) e = static_cast<int16_t>(trial % 5 == 0 && random() % 4 ? 0 : value(random));
-        expect_paths_agree(block, "random trial " + std::to_string(trial));
+        // Quantisers as tables hold them (x16, up to 16 bits before the factor wraps), or 1.
+        std::array<int16_t, 64> quantisers = ones;
+        std::uniform_int_distribution<int> quantiser(1, 65535);
+        if (trial % 2) for (auto& q : quantisers) q = static_cast<int16_t>(quantiser(random) * 16);
+        expect_paths_agree(block, quantisers, "random trial " + std::to_string(trial));
     }
     EXPECT_GT(checked, 700u);
 }

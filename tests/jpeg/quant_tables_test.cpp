@@ -77,6 +77,10 @@ TEST_F(QuantTables, SixteenBitEntriesAreBigEndianAndKeptInSixteenBits) {
     EXPECT_EQ(stored[1], 32752);
     EXPECT_EQ(stored[2], -32768);  // 2048 x 16 wraps
     EXPECT_EQ(stored[3], 0);
+    // The copy in the order block decoding gathers coefficients: entry 2 is row 1, column 0.
+    for (int k = 0; k < 64; ++k)
+        EXPECT_EQ(state.quant_tables[1].transposed[jpeg::TRANSPOSED_ZIGZAG_ORDER[k]], stored[k]) << k;
+    EXPECT_EQ(state.quant_tables[1].transposed[1], -32768);
     EXPECT_NE(session.output().find("    : ID = 1 , Prec = 16bits\n    :  2582047   1"), std::string::npos) << session.output();
     EXPECT_NE(session.output().find("\n    : -2048   1"), std::string::npos);  // row 1: 2048 listed as it was kept
 }
