@@ -1,5 +1,7 @@
 #include "jpeg/block_decoding.h"
 
+#include <array>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -47,11 +49,21 @@ inline void clear_block(int16_t* block) {
 #endif
 }
 
+// Where block decoding puts the coefficient of zig-zag position l: its place in the transposed
+// block, or for the positions past 63 that a run in damaged data reaches (63 + 15 at most), one
+// spare entry after the block, which the inverse DCT never reads: the value is dropped.
+constexpr int SPARE_ENTRY = 64;
+inline constexpr std::array<uint8_t, 80> GATHER_POSITION = [] {
+    std::array<uint8_t, 80> position{};
+    for (int l = 0; l < 80; ++l) position[l] = l < 64 ? TRANSPOSED_ZIGZAG_ORDER[l] : SPARE_ENTRY;
+    return position;
+}();
+
 // One block. Every entry the codes leave out is zero, so the coefficients are gathered in a
 // cleared local block (which no store to the DecoderState can alias), transposed for the
 // inverse DCT, which dequantises them all at once; only the coded ones are written. A run that
 // carries the position past coefficient 63 (damaged data) ends the block there: its magnitude
-// bits are still read, so the stream stays in step, and its value is dropped.
+// bits are still read, so the stream stays in step.
 [[gnu::always_inline]] inline void decode_block(BitStream& in, int16_t* block, ComponentInfo& component,
                                                 const HuffTable& dc_table, const HuffTable& ac_table,
                                                 const QuantTable& quant) {
@@ -64,7 +76,7 @@ inline void clear_block(int16_t* block) {
         for (int k = 0; k < 64; ++k) block[k] = sample;
         return;
     }
-    alignas(16) int16_t coefficients[64];
+    alignas(16) int16_t coefficients[64 + 8];
     clear_block(coefficients);
     coefficients[0] = component.dc_pred;
     for (int l = 1;;) {
@@ -73,8 +85,7 @@ inline void clear_block(int16_t* block) {
             l += 16;
         } else {
             l += rs >> 4;
-            if (l > 63) break;
-            coefficients[TRANSPOSED_ZIGZAG_ORDER[l]] = value;
+            coefficients[GATHER_POSITION[l]] = value;
             ++l;
         }
         if (l >= 64) break;

@@ -30,7 +30,7 @@ uint32_t ac_entry_for(uint16_t entry, uint16_t bits) {
     const uint16_t symbol = entry & 0xFF;
     const int size = symbol & 15;
     const int length = code_length + size;
-    if (entry == 0 || size == 0 || length > LOOKAHEAD_BITS) return 0;
+    if (entry == 0 || length > LOOKAHEAD_BITS) return 0;
     const auto magnitude = static_cast<uint16_t>(bits >> (LOOKAHEAD_BITS - length) & BIT_MASK[size]);
     return ac_lookahead_entry(length, symbol, extend(magnitude, static_cast<int16_t>(size)));
 }

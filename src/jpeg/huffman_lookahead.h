@@ -15,9 +15,9 @@ namespace jpeg {
 constexpr uint16_t lookahead_entry(int length, uint16_t symbol) { return static_cast<uint16_t>(length << 8 | symbol); }
 
 // The AC lookahead goes one step further: where the code and the magnitude bits after it both
-// lie in the next LOOKAHEAD_BITS bits and the symbol has a magnitude (not an end of block or a
-// run of sixteen), the entry holds the extended value in its high half, the symbol in bits 8-15
-// and the length of code and magnitude together in the low byte; 0 elsewhere.
+// lie in the next LOOKAHEAD_BITS bits, the entry holds the extended value in its high half (0
+// for an end of block or a run of sixteen), the symbol in bits 8-15 and the length of code and
+// magnitude together in the low byte; 0 elsewhere.
 constexpr uint32_t ac_lookahead_entry(int length, uint16_t symbol, int16_t value) {
     return static_cast<uint32_t>(static_cast<uint16_t>(value)) << 16 | uint32_t{symbol} << 8 | static_cast<uint32_t>(length);
 }

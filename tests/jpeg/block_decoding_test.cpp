@@ -133,14 +133,18 @@ TEST_F(BlockDecoding, QuickModeKeepsTheMeanSampleAndNothingElse) {
 }
 
 // The AC lookahead of the AC table above over every 10-bit prefix: codes with their magnitude
-// bit come with the extended value; end of block, sixteen zeros and no code are left to the
-// bit-by-bit steps (entry 0).
+// bit come with the extended value, end of block and sixteen zeros with none; no code is left
+// to the bit-by-bit steps (entry 0).
 TEST_F(BlockDecoding, AcLookaheadHoldsCodesWithTheirValues) {
     set_up("");
     const jpeg::HuffTable& table = state.ac_tables[0];
     for (uint32_t bits = 0; bits < 1024; ++bits) {
         uint32_t expected = 0;
-        if (bits >> 7 == 0b110)
+        if (bits >> 9 == 0)
+            expected = jpeg::ac_lookahead_entry(1, 0x00, 0);
+        else if (bits >> 8 == 0b10)
+            expected = jpeg::ac_lookahead_entry(2, 0xF0, 0);
+        else if (bits >> 7 == 0b110)
             expected = jpeg::ac_lookahead_entry(4, 0xF1, bits >> 6 & 1 ? 1 : -1);
         else if (bits >> 6 == 0b1110)
             expected = jpeg::ac_lookahead_entry(5, 0x01, bits >> 5 & 1 ? 1 : -1);
