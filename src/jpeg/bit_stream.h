@@ -1,6 +1,7 @@
 // The bit reader of one MCU, wider and faster: up to 55 bits in a 64-bit buffer, refilled
 // several bytes at a time straight from the ByteReader's buffer, Huffman codes found through the
-// tables' lookahead. It takes exactly the bits the bit reader would take and leaves the
+// tables' lookahead. The unread bits are kept left-aligned in a window of their own, so that
+// finding the next code waits only on the shift that took the last one. It takes exactly the bits the bit reader would take and leaves the
 // DecoderState exactly as the bit reader would have left it (next_byte, bytes_left, bit_buffer,
 // bit_count): whatever it cannot do from the bytes at hand (a marker, the end of the buffered
 // block) is handed to the bit reader itself, at the very bit where it would have met it.
@@ -34,21 +35,20 @@ public:
         state.bytes_left = static_cast<int16_t>(state.bytes_left - (at - start_));
         state.next_byte = at;
         state.bit_count = static_cast<int16_t>(bits_ & 7);
-        // The two data bytes the bit reader read last: the buffer keeps them above the unread ones.
-        state.bit_buffer = static_cast<uint16_t>(buffer_ >> (8 * unread));
+        // The two data bytes the bit reader read last: the history keeps them above the unread ones.
+        state.bit_buffer = static_cast<uint16_t>(history_ >> (8 * unread));
     }
 
     // The next n bits, 0 to 16.
     [[gnu::always_inline]] uint16_t bits(int n) {
-        if (bits_ < n && !refill(n)) return by_bit_reader([n] { return get_bits(static_cast<int16_t>(n)); });
-        bits_ -= n;
-        return static_cast<uint16_t>((buffer_ >> bits_) & BIT_MASK[n]);
+        if (bits_ < n && !refill(n)) return by_bit_reader([n] { return bits_by_bit_reader(n); });
+        return take(n);
     }
 
     // decode_huffman_symbol. A code found in the lookahead is taken at once; a longer one goes
     // bit by bit over the next 17 bits, which is as far as the bit reader can read for one code.
     [[gnu::always_inline]] uint16_t symbol(const HuffTable& table) {
-        if (bits_ < 17 && !refill(17)) return by_bit_reader([&table] { return decode_huffman_symbol(table); });
+        if (bits_ < 17 && !refill(17)) return by_bit_reader([&table] { return symbol_by_bit_reader(table); });
         return buffered_symbol(table);
     }
 
@@ -62,21 +62,21 @@ public:
             value = extend(bits(size), size);
             return rs;
         }
-        const uint32_t entry = table.ac_lookahead[(buffer_ >> (bits_ - LOOKAHEAD_BITS)) & BIT_MASK[LOOKAHEAD_BITS]];
+        const uint32_t entry = table.ac_lookahead[window_ >> (64 - LOOKAHEAD_BITS)];
         if (entry != 0) {
-            bits_ -= static_cast<int>(entry & 0xFF);
+            skip(static_cast<int>(entry & 0xFF));
             value = static_cast<int16_t>(entry >> 16);
             return static_cast<uint16_t>(entry >> 8 & 0xFF);
         }
         const uint16_t rs = buffered_symbol(table);
         const auto size = static_cast<int16_t>(rs & 15);
-        bits_ -= size;
-        value = extend(static_cast<uint16_t>((buffer_ >> bits_) & BIT_MASK[size]), size);
+        value = extend(take(size), size);
         return rs;
     }
 
 private:
-    uint64_t buffer_;  // the low bits_ bits are unconsumed; above them, the bits already taken
+    uint64_t history_;  // the bits moved in, the last one lowest: the low bits_ are unread
+    uint64_t window_;   // the unread bits from the highest down, zeros after them
     int bits_;
     const uint8_t* start_;  // next_byte when taken over
     const uint8_t* next_;   // the next byte to move into the buffer
@@ -86,18 +86,32 @@ private:
 
     // A code from 17 or more buffered bits.
     [[gnu::always_inline]] uint16_t buffered_symbol(const HuffTable& table) {
-        const auto next = static_cast<uint32_t>(buffer_ >> (bits_ - 17)) & 0x1FFFF;
+        const auto next = static_cast<uint32_t>(window_ >> (64 - 17));
         const uint16_t entry = table.lookahead[next >> (17 - LOOKAHEAD_BITS)];
         if (entry != 0) {
-            bits_ -= entry >> 8;
+            skip(entry >> 8);
             return entry & 0xFF;
         }
         return long_symbol(table, next);
     }
 
+    // n of the unread bits, 0 to 26, taken without looking at them.
+    [[gnu::always_inline]] void skip(int n) {
+        window_ <<= n;
+        bits_ -= n;
+    }
+
+    // The next n unread bits, 0 to 16.
+    [[gnu::always_inline]] uint16_t take(int n) {
+        const auto value = static_cast<uint16_t>(window_ >> 1 >> (63 - n));
+        skip(n);
+        return value;
+    }
+
     [[gnu::always_inline]] void load() {
-        buffer_ = state.bit_buffer;
+        history_ = state.bit_buffer;
         bits_ = state.bit_count;
+        window_ = bits_ == 0 ? 0 : history_ << (64 - bits_);
         start_ = next_ = state.next_byte;
         end_ = next_ + (state.bytes_left > 0 ? state.bytes_left : 0);
         loaded_ = 0;
@@ -117,7 +131,9 @@ private:
             if (((~word - 0x0101010101010101ull) & word & 0x8080808080808080ull) == 0) {
                 const int count = (55 - bits_) >> 3;
                 if (count > 0) {
-                    buffer_ = buffer_ << (8 * count) | word >> (64 - 8 * count);
+                    const uint64_t bytes = word >> (64 - 8 * count);
+                    history_ = history_ << (8 * count) | bytes;
+                    window_ |= bytes << (64 - 8 * count - bits_);
                     bits_ += 8 * count;
                     next_ += count;
                     loaded_ += count;
@@ -134,7 +150,8 @@ private:
             } else {
                 ++next_;
             }
-            buffer_ = buffer_ << 8 | b;
+            history_ = history_ << 8 | b;
+            window_ |= uint64_t{b} << (56 - bits_);
             bits_ += 8;
             ++loaded_;
         }
@@ -149,28 +166,43 @@ private:
         return value;
     }
 
-    // decode_huffman_symbol's steps over 17 buffered bits, the first of them highest.
+    // A code of more than LOOKAHEAD_BITS bits: decode_huffman_symbol's steps over the 17 bits.
     [[gnu::always_inline]] uint16_t long_symbol(const HuffTable& table, uint32_t next) {
+        const LongCode code = long_code(table, next);
+        skip(code.length);
+        if (code.invalid) {
+            commit();
+            stop_on_invalid_code();
+        }
+        return code.symbol;
+    }
+
+    // The bit reader's own steps, kept out of line: they are rare.
+    [[gnu::noinline]] static uint16_t bits_by_bit_reader(int n) { return get_bits(static_cast<int16_t>(n)); }
+    [[gnu::noinline]] static uint16_t symbol_by_bit_reader(const HuffTable& table) {
+        return decode_huffman_symbol(table);
+    }
+
+    struct LongCode {
+        uint16_t symbol;
+        int length;    // the bits the steps took
+        bool invalid;  // no code within 16 bits, or a symbol index past the table
+    };
+
+    // decode_huffman_symbol's steps over 17 buffered bits, the first of them highest.
+    [[gnu::noinline]] static LongCode long_code(const HuffTable& table, uint32_t next) {
         int i = table.first_length_index;
         int used = i + 1;
         auto v = static_cast<uint16_t>(next >> (17 - used));
         while (v >= table.code_limit[i]) {
             v = static_cast<uint16_t>(v << 1 | (next >> (16 - used) & 1));
             ++used;
-            if (++i == 16) {
-                bits_ -= used;
-                commit();
-                stop_on_invalid_code();
-            }
+            if (++i == 16) return {0, used, true};
         }
-        bits_ -= used;
-        if (v < FAST_LOOKUP_LIMIT) return table.fast_symbol[v];
+        if (v < FAST_LOOKUP_LIMIT) return {table.fast_symbol[v], used, false};
         const auto index = static_cast<uint16_t>(table.value_index[i] + v - table.min_code[i]);
-        if (index >= 256) {
-            commit();
-            stop_on_invalid_code();
-        }
-        return table.symbols[index];
+        if (index >= 256) return {0, used, true};
+        return {table.symbols[index], used, false};
     }
 };
 
