@@ -59,14 +59,50 @@ inline constexpr std::array<uint8_t, 80> GATHER_POSITION = [] {
     return position;
 }();
 
+// Blocks whose coefficients are gathered and wait for the inverse DCT, which takes them two at
+// a time. Every block of an MCU is transformed before the MCU is done.
+class PendingBlocks {
+public:
+    PendingBlocks() = default;
+    PendingBlocks(const PendingBlocks&) = delete;
+    PendingBlocks& operator=(const PendingBlocks&) = delete;
+
+    // The cleared coefficients of the next block: 64 entries in transposed order and a spare one.
+    int16_t* next_coefficients() {
+        int16_t* coefficients = coefficients_[count_];
+        clear_block(coefficients);
+        return coefficients;
+    }
+    // The coefficients just gathered, to be dequantised with `quantisers` into `block`.
+    void add(const int16_t* quantisers, int16_t* block) {
+        quantisers_[count_] = quantisers;
+        blocks_[count_] = block;
+        if (++count_ == 2) {
+            dequantise_inverse_dct_pair(coefficients_[0], quantisers_[0], blocks_[0], coefficients_[1], quantisers_[1],
+                                        blocks_[1]);
+            count_ = 0;
+        }
+    }
+    void finish() {
+        if (count_ == 1) dequantise_inverse_dct(coefficients_[0], quantisers_[0], blocks_[0]);
+        count_ = 0;
+    }
+
+private:
+    alignas(32) int16_t coefficients_[2][64 + 8];
+    const int16_t* quantisers_[2];
+    int16_t* blocks_[2];
+    int count_ = 0;
+};
+
 // One block. Every entry the codes leave out is zero, so the coefficients are gathered in a
-// cleared local block (which no store to the DecoderState can alias), transposed for the
+// cleared block of their own (which no store to the DecoderState can alias), transposed for the
 // inverse DCT, which dequantises them all at once; only the coded ones are written. A run that
 // carries the position past coefficient 63 (damaged data) ends the block there: its magnitude
 // bits are still read, so the stream stays in step.
-[[gnu::always_inline]] inline void decode_block(BitStream& in, int16_t* block, ComponentInfo& component,
-                                                const HuffTable& dc_table, const HuffTable& ac_table,
-                                                const QuantTable& quant) {
+[[gnu::always_inline]] inline void decode_block(BitStream& in, PendingBlocks& pending, int16_t* block,
+                                                ComponentInfo& component, const HuffTable& dc_table,
+                                                const HuffTable& ac_table, const QuantTable& quant) {
     component.dc_pred = wrap16(component.dc_pred + decode_dc_difference(in, dc_table));
     int16_t value;
     uint16_t rs = in.ac_code(ac_table, value);
@@ -76,8 +112,7 @@ inline constexpr std::array<uint8_t, 80> GATHER_POSITION = [] {
         for (int k = 0; k < 64; ++k) block[k] = sample;
         return;
     }
-    alignas(16) int16_t coefficients[64 + 8];
-    clear_block(coefficients);
+    int16_t* coefficients = pending.next_coefficients();
     coefficients[0] = component.dc_pred;
     for (int l = 1;;) {
         if ((rs & 15) == 0) {
@@ -91,7 +126,7 @@ inline constexpr std::array<uint8_t, 80> GATHER_POSITION = [] {
         if (l >= 64) break;
         rs = in.ac_code(ac_table, value);
     }
-    dequantise_inverse_dct(coefficients, quant.transposed, block);
+    pending.add(quant.transposed, block);
 }
 
 struct ScanTables {
@@ -108,11 +143,11 @@ inline ScanTables tables_of(int c) {
             state.quant_tables[component.quant_id]};
 }
 
-[[gnu::always_inline]] inline void decode_component(BitStream& in, int c) {
+[[gnu::always_inline]] inline void decode_component(BitStream& in, PendingBlocks& pending, int c) {
     const ScanTables t = tables_of(c);
     for (int j = 0; j < t.component.v_samp; ++j)
         for (int k = 0; k < t.component.h_samp; ++k)
-            decode_block(in, state.coef_blocks[c][k][j], t.component, t.dc_table, t.ac_table, t.quant);
+            decode_block(in, pending, state.coef_blocks[c][k][j], t.component, t.dc_table, t.ac_table, t.quant);
 }
 
 // The blocks of a component read through and dropped; its predictor stays as it is.
@@ -129,14 +164,18 @@ inline ScanTables tables_of(int c) {
 void decode_mcu() {
     restart_check();
     BitStream in;
-    for (int c = 0; c < state.component_count; ++c) decode_component(in, c);
+    PendingBlocks pending;
+    for (int c = 0; c < state.component_count; ++c) decode_component(in, pending, c);
+    pending.finish();
     in.commit();
 }
 
 void decode_mcu_luma() {
     restart_check();
     BitStream in;
-    decode_component(in, 0);
+    PendingBlocks pending;
+    decode_component(in, pending, 0);
+    pending.finish();
     for (int c = 1; c < state.component_count; ++c) skip_component(in, c);
     in.commit();
 }

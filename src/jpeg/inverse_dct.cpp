@@ -5,6 +5,8 @@
 #endif
 
 #include "jpeg/fixed_point.h"
+#include "jpeg/idct_vector_passes.h"
+#include "jpeg/vector_support.h"
 
 namespace jpeg {
 namespace {
@@ -44,60 +46,6 @@ inline void idct_pass(int16_t* x) {
     x[4 * STRIDE] = wrap16(e3 - o3);
 }
 
-#if defined(__SSE2__)
-
-// The same pass over eight vectors at once, one value of eight rows or columns per lane:
-// pmulhw is the floored high half of each product and paddw/psubw wrap in 16 bits, so every
-// lane computes exactly what idct_pass computes.
-inline void idct_pass_x8(__m128i x[8]) {
-    auto m = [](int16_t c, __m128i v) { return _mm_mulhi_epi16(_mm_set1_epi16(c), v); };
-    const __m128i c4x0 = m(IDCT_C4, x[0]), c4x4 = m(IDCT_C4, x[4]);
-    const __m128i a0 = _mm_add_epi16(c4x0, c4x4), a1 = _mm_sub_epi16(c4x0, c4x4);
-    const __m128i t2 = _mm_sub_epi16(m(IDCT_C6, x[2]), m(IDCT_C2, x[6]));
-    const __m128i t3 = _mm_add_epi16(m(IDCT_C2, x[2]), m(IDCT_C6, x[6]));
-    const __m128i e0 = _mm_add_epi16(a0, t3), e3 = _mm_sub_epi16(a0, t3);
-    const __m128i e1 = _mm_add_epi16(a1, t2), e2 = _mm_sub_epi16(a1, t2);
-
-    const __m128i o0 = _mm_add_epi16(_mm_add_epi16(m(IDCT_C1, x[1]), m(IDCT_C3, x[3])),
-                                     _mm_add_epi16(m(IDCT_C5, x[5]), m(IDCT_C7, x[7])));
-    const __m128i o1 = _mm_sub_epi16(_mm_sub_epi16(m(IDCT_C3, x[1]), m(IDCT_C7, x[3])),
-                                     _mm_add_epi16(m(IDCT_C1, x[5]), m(IDCT_C5, x[7])));
-    const __m128i o2 = _mm_add_epi16(_mm_sub_epi16(m(IDCT_C5, x[1]), m(IDCT_C1, x[3])),
-                                     _mm_add_epi16(m(IDCT_C7, x[5]), m(IDCT_C3, x[7])));
-    const __m128i o3 = _mm_add_epi16(_mm_sub_epi16(m(IDCT_C7, x[1]), m(IDCT_C5, x[3])),
-                                     _mm_sub_epi16(m(IDCT_C3, x[5]), m(IDCT_C1, x[7])));
-
-    x[0] = _mm_add_epi16(e0, o0);
-    x[7] = _mm_sub_epi16(e0, o0);
-    x[1] = _mm_add_epi16(e1, o1);
-    x[6] = _mm_sub_epi16(e1, o1);
-    x[2] = _mm_add_epi16(e2, o2);
-    x[5] = _mm_sub_epi16(e2, o2);
-    x[3] = _mm_add_epi16(e3, o3);
-    x[4] = _mm_sub_epi16(e3, o3);
-}
-
-inline void transpose_8x8(__m128i r[8]) {
-    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
-    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
-    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
-    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
-    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-    r[0] = _mm_unpacklo_epi64(b0, b4);
-    r[1] = _mm_unpackhi_epi64(b0, b4);
-    r[2] = _mm_unpacklo_epi64(b1, b5);
-    r[3] = _mm_unpackhi_epi64(b1, b5);
-    r[4] = _mm_unpacklo_epi64(b2, b6);
-    r[5] = _mm_unpackhi_epi64(b2, b6);
-    r[6] = _mm_unpacklo_epi64(b3, b7);
-    r[7] = _mm_unpackhi_epi64(b3, b7);
-}
-
-#endif
-
 }  // namespace
 
 void idct_row(int16_t* row) { idct_pass<1>(row); }
@@ -112,33 +60,46 @@ void inverse_dct_block_portable(int16_t* block) {
 #if defined(__SSE2__)
 namespace {
 
-inline void load_rows(const int16_t* from, __m128i v[8]) {
+struct Sse2 {
+    using Vector = __m128i;
+    static Vector broadcast(int16_t c) { return _mm_set1_epi16(c); }
+    static Vector mul_high(Vector a, Vector b) { return _mm_mulhi_epi16(a, b); }
+    static Vector mul_low(Vector a, Vector b) { return _mm_mullo_epi16(a, b); }
+    static Vector add(Vector a, Vector b) { return _mm_add_epi16(a, b); }
+    static Vector sub(Vector a, Vector b) { return _mm_sub_epi16(a, b); }
+    static Vector unpack_low16(Vector a, Vector b) { return _mm_unpacklo_epi16(a, b); }
+    static Vector unpack_high16(Vector a, Vector b) { return _mm_unpackhi_epi16(a, b); }
+    static Vector unpack_low32(Vector a, Vector b) { return _mm_unpacklo_epi32(a, b); }
+    static Vector unpack_high32(Vector a, Vector b) { return _mm_unpackhi_epi32(a, b); }
+    static Vector unpack_low64(Vector a, Vector b) { return _mm_unpacklo_epi64(a, b); }
+    static Vector unpack_high64(Vector a, Vector b) { return _mm_unpackhi_epi64(a, b); }
+};
+
+void load_rows(const int16_t* from, __m128i v[8]) {
     for (int r = 0; r < 8; ++r) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8 * r));
 }
 
-// From the rows in lanes: the row passes, the columns back in lanes, the column passes.
-inline void transform_transposed(__m128i v[8], int16_t* block) {
-    idct_pass_x8(v);
-    transpose_8x8(v);
-    idct_pass_x8(v);
-    for (int r = 0; r < 8; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * r), v[r]);
+void store_rows(const __m128i v[8], int16_t* to) {
+    for (int r = 0; r < 8; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8 * r), v[r]);
 }
 
 }  // namespace
 
 void inverse_dct_block(int16_t* block) {
-    __m128i v[8];
+    __m128i v[8], ones[8];
     load_rows(block, v);
-    transpose_8x8(v);
-    transform_transposed(v, block);
+    for (__m128i& one : ones) one = _mm_set1_epi16(1);
+    idct_vector_transpose<Sse2>(v);
+    idct_vector_transform<Sse2>(v, ones);
+    store_rows(v, block);
 }
 
 void dequantise_inverse_dct(const int16_t* transposed, const int16_t* quantisers, int16_t* block) {
     __m128i v[8], q[8];
     load_rows(transposed, v);
     load_rows(quantisers, q);
-    for (int r = 0; r < 8; ++r) v[r] = _mm_mullo_epi16(v[r], q[r]);
-    transform_transposed(v, block);
+    idct_vector_transform<Sse2>(v, q);
+    store_rows(v, block);
 }
 #else
 void inverse_dct_block(int16_t* block) { inverse_dct_block_portable(block); }
@@ -151,5 +112,14 @@ void dequantise_inverse_dct(const int16_t* transposed, const int16_t* quantisers
     inverse_dct_block_portable(block);
 }
 #endif
+
+void dequantise_inverse_dct_pair(const int16_t* transposed0, const int16_t* quantisers0, int16_t* block0,
+                                 const int16_t* transposed1, const int16_t* quantisers1, int16_t* block1) {
+#if defined(__x86_64__)
+    if (has_avx2()) return dequantise_inverse_dct_pair_avx2(transposed0, quantisers0, block0, transposed1, quantisers1, block1);
+#endif
+    dequantise_inverse_dct(transposed0, quantisers0, block0);
+    dequantise_inverse_dct(transposed1, quantisers1, block1);
+}
 
 }  // namespace jpeg

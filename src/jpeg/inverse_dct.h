@@ -22,6 +22,12 @@ void inverse_dct_block(int16_t* block);
 // transposed order (entry 8 x column + row), as block decoding gathers them so that the vector
 // path starts with its rows in lanes. Each product keeps its low 16 bits.
 void dequantise_inverse_dct(const int16_t* transposed, const int16_t* quantisers, int16_t* block);
+// Two blocks as dequantise_inverse_dct makes each: at once where the processor has AVX2.
+void dequantise_inverse_dct_pair(const int16_t* transposed0, const int16_t* quantisers0, int16_t* block0,
+                                 const int16_t* transposed1, const int16_t* quantisers1, int16_t* block1);
+// The AVX2 form, one block in each 128-bit half; only where has_avx2() (jpeg/vector_support.h).
+void dequantise_inverse_dct_pair_avx2(const int16_t* transposed0, const int16_t* quantisers0, int16_t* block0,
+                                      const int16_t* transposed1, const int16_t* quantisers1, int16_t* block1);
 // One row or column after another, the passes below.
 void inverse_dct_block_portable(int16_t* block);
 // Eight consecutive values.

@@ -85,22 +85,51 @@ std::vector<std::array<int16_t, 64>> dequantised_blocks(const std::string& jpeg)
     return blocks;
 }
 
-// The vector transform and the portable one on the same block, which the dequantising entry
-// also takes from its quantised coefficients and their quantisers, both transposed.
+struct Block {
+    int16_t entries[64];
+};
+
+Block transposed(const std::array<int16_t, 64>& natural) {
+    Block t;
+    for (int k = 0; k < 64; ++k) t.entries[8 * (k % 8) + k / 8] = natural[k];
+    return t;
+}
+
+// The portable transform of the dequantised block (the low 16 bits of each product).
+Block portable_samples(const std::array<int16_t, 64>& input, const std::array<int16_t, 64>& quantisers) {
+    Block b;
+    for (int k = 0; k < 64; ++k) b.entries[k] = static_cast<int16_t>(input[k] * quantisers[k]);
+    jpeg::inverse_dct_block_portable(b.entries);
+    return b;
+}
+
+// Every vector form against the portable transform on the same block: the natural-order
+// transform, the dequantising one from quantised coefficients and quantisers (both transposed),
+// and the pair form (AVX2 where the processor has it) with this block and its mirror image.
 void expect_paths_agree(const std::array<int16_t, 64>& input, const std::array<int16_t, 64>& quantisers,
                         const std::string& where) {
-    int16_t vector[64], portable[64], transposed[64], transposed_quantisers[64], from_transposed[64];
+    const Block expected = portable_samples(input, quantisers);
+    Block vector;
+    for (int k = 0; k < 64; ++k) vector.entries[k] = static_cast<int16_t>(input[k] * quantisers[k]);
+    jpeg::inverse_dct_block(vector.entries);
+
+    const Block coefficients = transposed(input), transposed_quantisers = transposed(quantisers);
+    Block single;
+    jpeg::dequantise_inverse_dct(coefficients.entries, transposed_quantisers.entries, single.entries);
+
+    std::array<int16_t, 64> mirrored_input, mirrored_quantisers;
+    std::reverse_copy(input.begin(), input.end(), mirrored_input.begin());
+    std::reverse_copy(quantisers.begin(), quantisers.end(), mirrored_quantisers.begin());
+    const Block mirrored_expected = portable_samples(mirrored_input, mirrored_quantisers);
+    const Block mirrored = transposed(mirrored_input), mirrored_transposed_quantisers = transposed(mirrored_quantisers);
+    Block first, second;
+    jpeg::dequantise_inverse_dct_pair(coefficients.entries, transposed_quantisers.entries, first.entries,
+                                      mirrored.entries, mirrored_transposed_quantisers.entries, second.entries);
     for (int k = 0; k < 64; ++k) {
-        vector[k] = portable[k] = static_cast<int16_t>(input[k] * quantisers[k]);
-        transposed[8 * (k % 8) + k / 8] = input[k];
-        transposed_quantisers[8 * (k % 8) + k / 8] = quantisers[k];
-    }
-    jpeg::inverse_dct_block(vector);
-    jpeg::inverse_dct_block_portable(portable);
-    jpeg::dequantise_inverse_dct(transposed, transposed_quantisers, from_transposed);
-    for (int k = 0; k < 64; ++k) {
-        ASSERT_EQ(vector[k], portable[k]) << where << " entry " << k;
-        ASSERT_EQ(from_transposed[k], portable[k]) << where << " entry " << k << " from the transposed block";
+        ASSERT_EQ(vector.entries[k], expected.entries[k]) << where << " entry " << k;
+        ASSERT_EQ(single.entries[k], expected.entries[k]) << where << " entry " << k << " from the transposed block";
+        ASSERT_EQ(first.entries[k], expected.entries[k]) << where << " entry " << k << " first of a pair";
+        ASSERT_EQ(second.entries[k], mirrored_expected.entries[k]) << where << " entry " << k << " second of a pair";
     }
 }
 
