@@ -52,9 +52,31 @@ public:
         return buffered_symbol(table);
     }
 
+    // A DC code and its category's bits: the difference, extended. A category above 16 can
+    // only come from a damaged table and has no bits to read: it is treated as an invalid code.
+    // With 32 bits at hand (a code of up to 16 and up to 16 more) neither step needs to look for
+    // more, and the commonest codes come with their value from the lookahead.
+    [[gnu::always_inline]] int16_t dc_difference(const HuffTable& table) {
+        uint16_t category;
+        if (bits_ < 32 && !refill(32)) {
+            category = symbol(table);
+        } else {
+            const uint32_t entry = table.value_lookahead[window_ >> (64 - LOOKAHEAD_BITS)];
+            if (entry != 0) {
+                skip(static_cast<int>(entry & 0xFF));
+                return static_cast<int16_t>(entry >> 16);
+            }
+            category = buffered_symbol(table);
+        }
+        if (category > 16) {
+            commit();
+            stop_on_invalid_code();
+        }
+        return extend(bits(category), static_cast<int16_t>(category));
+    }
+
     // An AC code and the magnitude bits after it: symbol(table), then bits(symbol & 15) into
-    // `value`, extended. With 32 bits at hand (a code of up to 17 and up to 15 more) neither step
-    // needs to look for more, and the commonest codes come with their value from the lookahead.
+    // `value`, extended, as dc_difference takes them.
     [[gnu::always_inline]] uint16_t ac_code(const HuffTable& table, int16_t& value) {
         if (bits_ < 32 && !refill(32)) {
             const uint16_t rs = symbol(table);
@@ -62,7 +84,7 @@ public:
             value = extend(bits(size), size);
             return rs;
         }
-        const uint32_t entry = table.ac_lookahead[window_ >> (64 - LOOKAHEAD_BITS)];
+        const uint32_t entry = table.value_lookahead[window_ >> (64 - LOOKAHEAD_BITS)];
         if (entry != 0) {
             skip(static_cast<int>(entry & 0xFF));
             value = static_cast<int16_t>(entry >> 16);

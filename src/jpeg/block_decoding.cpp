@@ -15,18 +15,6 @@
 namespace jpeg {
 namespace {
 
-// The DC difference of a block. A category above 16 can only come from a damaged table and
-// has no bits to read: it is treated as an invalid code.
-[[gnu::always_inline]] inline int16_t decode_dc_difference(BitStream& in, const HuffTable& dc_table) {
-    const uint16_t s = in.symbol(dc_table);
-    if (s > 16) {
-        in.commit();
-        stop_on_invalid_code();
-    }
-    const auto category = static_cast<int16_t>(s);
-    return extend(in.bits(category), category);
-}
-
 // Reads the AC codes of a block and keeps nothing, so that the bit stream stays in step.
 [[gnu::always_inline]] inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     for (int l = 1; l < 64;) {
@@ -103,7 +91,7 @@ private:
 [[gnu::always_inline]] inline void decode_block(BitStream& in, PendingBlocks& pending, int16_t* block,
                                                 ComponentInfo& component, const HuffTable& dc_table,
                                                 const HuffTable& ac_table, const QuantTable& quant) {
-    component.dc_pred = wrap16(component.dc_pred + decode_dc_difference(in, dc_table));
+    component.dc_pred = wrap16(component.dc_pred + in.dc_difference(dc_table));
     int16_t value;
     uint16_t rs = in.ac_code(ac_table, value);
     if ((rs & 15) == 0 && (rs >> 4) != 15) {
@@ -154,7 +142,7 @@ inline ScanTables tables_of(int c) {
 [[gnu::always_inline]] inline void skip_component(BitStream& in, int c) {
     const ScanTables t = tables_of(c);
     for (int b = 0; b < t.component.h_samp * t.component.v_samp; ++b) {
-        decode_dc_difference(in, t.dc_table);
+        in.dc_difference(t.dc_table);
         skip_ac_codes(in, t.ac_table);
     }
 }
@@ -187,7 +175,7 @@ void decode_mcu_dc() {
         const ScanTables t = tables_of(c);
         for (int j = 0; j < t.component.v_samp; ++j) {
             for (int k = 0; k < t.component.h_samp; ++k) {
-                t.component.dc_pred = wrap16(t.component.dc_pred + decode_dc_difference(in, t.dc_table));
+                t.component.dc_pred = wrap16(t.component.dc_pred + in.dc_difference(t.dc_table));
                 state.coef_blocks[c][k][j][0] = static_cast<int16_t>(wrap16(t.component.dc_pred * t.quant.values[0]) / 8);
                 skip_ac_codes(in, t.ac_table);
             }

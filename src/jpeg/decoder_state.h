@@ -40,7 +40,7 @@ struct HuffTable {
     uint16_t fast_symbol[FAST_LOOKUP_LIMIT];
     uint16_t symbols[256];  // a DC slot uses the first 16
     uint16_t lookahead[1 << LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
-    uint32_t ac_lookahead[1 << LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
+    uint32_t value_lookahead[1 << LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
 };
 
 struct QuantTable {

@@ -24,23 +24,24 @@ uint16_t entry_for(const HuffTable& table, uint16_t bits) {
     return index < 256 ? lookahead_entry(used, table.symbols[index]) : 0;
 }
 
-// The AC entry of the same bits, from their lookahead entry.
-uint32_t ac_entry_for(uint16_t entry, uint16_t bits) {
+// The value entry of the same bits, from their lookahead entry. A DC category of 10 or more
+// (the damaged ones above 16 included) never fits.
+uint32_t value_entry_for(uint16_t entry, uint16_t bits, TableClass table_class) {
     const int code_length = entry >> 8;
     const uint16_t symbol = entry & 0xFF;
-    const int size = symbol & 15;
+    const int size = table_class == TableClass::ac ? symbol & 15 : symbol;
     const int length = code_length + size;
     if (entry == 0 || length > LOOKAHEAD_BITS) return 0;
     const auto magnitude = static_cast<uint16_t>(bits >> (LOOKAHEAD_BITS - length) & BIT_MASK[size]);
-    return ac_lookahead_entry(length, symbol, extend(magnitude, static_cast<int16_t>(size)));
+    return value_lookahead_entry(length, symbol, extend(magnitude, static_cast<int16_t>(size)));
 }
 
 }  // namespace
 
-void fill_lookahead(HuffTable& table) {
+void fill_lookahead(HuffTable& table, TableClass table_class) {
     for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) {
         table.lookahead[bits] = entry_for(table, bits);
-        table.ac_lookahead[bits] = ac_entry_for(table.lookahead[bits], bits);
+        table.value_lookahead[bits] = value_entry_for(table.lookahead[bits], bits, table_class);
     }
 }
 

@@ -14,15 +14,18 @@ namespace jpeg {
 // Entry: code length in the high byte (1 to LOOKAHEAD_BITS), symbol in the low byte.
 constexpr uint16_t lookahead_entry(int length, uint16_t symbol) { return static_cast<uint16_t>(length << 8 | symbol); }
 
-// The AC lookahead goes one step further: where the code and the magnitude bits after it both
-// lie in the next LOOKAHEAD_BITS bits, the entry holds the extended value in its high half (0
-// for an end of block or a run of sixteen), the symbol in bits 8-15 and the length of code and
-// magnitude together in the low byte; 0 elsewhere.
-constexpr uint32_t ac_lookahead_entry(int length, uint16_t symbol, int16_t value) {
+// The value lookahead goes one step further: where the code and the magnitude bits after it
+// (as many as the DC category, or the low four bits of the AC symbol) both lie in the next
+// LOOKAHEAD_BITS bits, the entry holds the extended value in its high half (0 for an end of
+// block or a run of sixteen), the symbol in bits 8-15 and the length of code and magnitude
+// together in the low byte; 0 elsewhere.
+constexpr uint32_t value_lookahead_entry(int length, uint16_t symbol, int16_t value) {
     return static_cast<uint32_t>(static_cast<uint16_t>(value)) << 16 | uint32_t{symbol} << 8 | static_cast<uint32_t>(length);
 }
 
+enum class TableClass { dc, ac };
+
 // Both lookaheads of the table.
-void fill_lookahead(HuffTable& table);
+void fill_lookahead(HuffTable& table, TableClass table_class);
 
 }  // namespace jpeg

@@ -71,7 +71,7 @@ uint16_t read_table_definition(const uint8_t* p, uint16_t remaining) {
         }
     }
     table.loaded = -1;
-    fill_lookahead(table);
+    fill_lookahead(table, b < 16 ? TableClass::dc : TableClass::ac);
     *slot = table;
 
     if (state.info_level >= 3) {

@@ -132,25 +132,27 @@ TEST_F(BlockDecoding, QuickModeKeepsTheMeanSampleAndNothingElse) {
     EXPECT_EQ(state.bit_count, 1);
 }
 
-// The AC lookahead of the AC table above over every 10-bit prefix: codes with their magnitude
-// bit come with the extended value, end of block and sixteen zeros with none; no code is left
-// to the bit-by-bit steps (entry 0).
-TEST_F(BlockDecoding, AcLookaheadHoldsCodesWithTheirValues) {
+// The value lookaheads of both tables above over every 10-bit prefix: codes with their
+// magnitude bits come with the extended value (end of block and sixteen zeros with none); the
+// damaged DC category 17 and no code are left to the bit-by-bit steps (entry 0).
+TEST_F(BlockDecoding, ValueLookaheadsHoldCodesWithTheirValues) {
     set_up("");
-    const jpeg::HuffTable& table = state.ac_tables[0];
     for (uint32_t bits = 0; bits < 1024; ++bits) {
-        uint32_t expected = 0;
+        uint32_t dc = 0, ac = 0;
+        if (bits >> 9 == 0) dc = jpeg::value_lookahead_entry(1, 0, 0);
+        if (bits >> 8 == 0b10) dc = jpeg::value_lookahead_entry(5, 3, jpeg::extend(bits >> 5 & 7, 3));
         if (bits >> 9 == 0)
-            expected = jpeg::ac_lookahead_entry(1, 0x00, 0);
+            ac = jpeg::value_lookahead_entry(1, 0x00, 0);
         else if (bits >> 8 == 0b10)
-            expected = jpeg::ac_lookahead_entry(2, 0xF0, 0);
+            ac = jpeg::value_lookahead_entry(2, 0xF0, 0);
         else if (bits >> 7 == 0b110)
-            expected = jpeg::ac_lookahead_entry(4, 0xF1, bits >> 6 & 1 ? 1 : -1);
+            ac = jpeg::value_lookahead_entry(4, 0xF1, bits >> 6 & 1 ? 1 : -1);
         else if (bits >> 6 == 0b1110)
-            expected = jpeg::ac_lookahead_entry(5, 0x01, bits >> 5 & 1 ? 1 : -1);
-        ASSERT_EQ(table.ac_lookahead[bits], expected) << bits;
+            ac = jpeg::value_lookahead_entry(5, 0x01, bits >> 5 & 1 ? 1 : -1);
+        ASSERT_EQ(state.dc_tables[0].value_lookahead[bits], dc) << bits;
+        ASSERT_EQ(state.ac_tables[0].value_lookahead[bits], ac) << bits;
     }
-    EXPECT_EQ(jpeg::ac_lookahead_entry(5, 0x01, -1), 0xFFFF0105u);
+    EXPECT_EQ(jpeg::value_lookahead_entry(5, 0x01, -1), 0xFFFF0105u);
 }
 
 }  // namespace
