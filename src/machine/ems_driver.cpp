@@ -29,6 +29,10 @@ constexpr uint32_t FRAME_BYTES = machine::EmsDriver::PAGE_SIZE * machine::EmsDri
 // Inaccessible memory just past the page frame: a transfer that runs off its end faults at once
 // instead of landing in whatever the host placed there.
 constexpr uint32_t GUARD_BYTES = machine::EmsDriver::PAGE_SIZE;
+// Page n of the store lies at n x PAGE_STRIDE in the memfd, an unused hole after each. Windows on
+// consecutive pages side by side in the frame would otherwise have adjacent offsets, and the
+// kernel would merge them into one area only to split it again at the next mapping.
+constexpr off_t PAGE_STRIDE = 2 * off_t{machine::EmsDriver::PAGE_SIZE};
 
 }  // namespace
 
@@ -135,7 +139,7 @@ uint8_t EmsDriver::allocate(platform::EmsRegisters& r) {
     }
     uint32_t length = pages.back() + 1u;
     if (length > memfd_pages_) {
-        if (ftruncate(memfd_, static_cast<off_t>(length) * PAGE_SIZE) != 0) return SOFTWARE_MALFUNCTION;
+        if (ftruncate(memfd_, static_cast<off_t>(length) * PAGE_STRIDE) != 0) return SOFTWARE_MALFUNCTION;
         memfd_pages_ = length;
     }
     for (uint16_t page : pages) page_in_use_[page] = true;
@@ -170,7 +174,7 @@ bool EmsDriver::show(uint8_t physical_page, const Mapping& mapping, int32_t memf
     void* result = memfd_page < 0
                        ? mmap(at, PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
                        : mmap(at, PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, memfd_,
-                              static_cast<off_t>(memfd_page) * PAGE_SIZE);
+                              static_cast<off_t>(memfd_page) * PAGE_STRIDE);
     if (result == MAP_FAILED) return false;
     mappings_[physical_page] = mapping;
     shown_memfd_pages_[physical_page] = memfd_page;
