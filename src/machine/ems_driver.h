@@ -81,7 +81,7 @@ private:
     uint16_t total_pages() const;
     uint16_t free_pages() const;
 
-    static constexpr std::array<int32_t, PHYSICAL_PAGES> NONE_SHOWN = {NONE, NONE, NONE, NONE};
+    static constexpr std::array<int32_t, PHYSICAL_PAGES> ALL_NONE = {NONE, NONE, NONE, NONE};
 
     int memfd_ = -1;                      // the frame pages
     uint8_t* page_frame_ = nullptr;
@@ -91,8 +91,8 @@ private:
     std::array<Mapping, PHYSICAL_PAGES> mappings_{};
     // Per physical page: the store page it shows and the frame page its window is on; NONE for
     // both while it is private memory.
-    std::array<int32_t, PHYSICAL_PAGES> shown_ = NONE_SHOWN;
-    std::array<int32_t, PHYSICAL_PAGES> window_ = NONE_SHOWN;
+    std::array<int32_t, PHYSICAL_PAGES> shown_ = ALL_NONE;
+    std::array<int32_t, PHYSICAL_PAGES> window_ = ALL_NONE;
     std::array<uint8_t, 0x12> device_header_{};
     uint32_t map_calls_ = 0;
 };
