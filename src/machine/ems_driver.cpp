@@ -1,5 +1,6 @@
 #include "machine/ems_driver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -29,13 +30,27 @@ constexpr uint32_t FRAME_BYTES = machine::EmsDriver::PAGE_SIZE * machine::EmsDri
 // Inaccessible memory just past the page frame: a transfer that runs off its end faults at once
 // instead of landing in whatever the host placed there.
 constexpr uint32_t GUARD_BYTES = machine::EmsDriver::PAGE_SIZE;
+constexpr size_t STORE_BYTES = size_t{machine::EmsDriver::MAX_PAGES} * machine::EmsDriver::PAGE_SIZE;
+// Frame page n lies at n x FRAME_PAGE_STRIDE in the memfd, an unused hole after each. Windows on
+// neighbouring frame pages side by side in the frame would otherwise have adjacent offsets, and
+// the kernel would merge them into one area only to split it again at the next move.
+constexpr off_t FRAME_PAGE_STRIDE = 2 * off_t{machine::EmsDriver::PAGE_SIZE};
 
 }  // namespace
 
 EmsDriver::EmsDriver() : handles_(1) {
     handles_[0].open = true;
-    memfd_ = memfd_create("ems-pages", MFD_CLOEXEC);
+    memfd_ = memfd_create("ems-frame-pages", MFD_CLOEXEC);
     if (memfd_ < 0) throw std::system_error(errno, std::generic_category(), "memfd_create");
+    if (ftruncate(memfd_, PHYSICAL_PAGES * FRAME_PAGE_STRIDE) != 0)
+        throw std::system_error(errno, std::generic_category(), "ftruncate");
+    void* store =
+        mmap(nullptr, STORE_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (store == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
+    store_ = static_cast<uint8_t*>(store);
+    // Large pages where the host offers them: the store is filled a page after another, and a
+    // fault per 4 KiB would cost more than the copies. Without them the store works the same.
+    madvise(store_, STORE_BYTES, MADV_HUGEPAGE);
     void* frame = mmap(nullptr, FRAME_BYTES + GUARD_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (frame == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
     page_frame_ = static_cast<uint8_t*>(frame);
@@ -51,6 +66,7 @@ EmsDriver::EmsDriver() : handles_(1) {
 
 EmsDriver::~EmsDriver() {
     munmap(page_frame_, FRAME_BYTES + GUARD_BYTES);
+    munmap(store_, STORE_BYTES);
     close(memfd_);
 }
 
@@ -133,11 +149,6 @@ uint8_t EmsDriver::allocate(platform::EmsRegisters& r) {
         if (page >= page_in_use_.size()) page_in_use_.resize(page + 1u, false);
         if (!page_in_use_[page]) pages.push_back(page);
     }
-    uint32_t length = pages.back() + 1u;
-    if (length > memfd_pages_) {
-        if (ftruncate(memfd_, static_cast<off_t>(length) * PAGE_SIZE) != 0) return SOFTWARE_MALFUNCTION;
-        memfd_pages_ = length;
-    }
     for (uint16_t page : pages) page_in_use_[page] = true;
     if (number == handles_.size()) handles_.emplace_back();
     handles_[number].open = true;
@@ -153,27 +164,71 @@ uint8_t EmsDriver::map(const platform::EmsRegisters& r) {
     if (r.dx >= handles_.size() || !handles_[r.dx].open) return INVALID_HANDLE;
     if (r.al >= PHYSICAL_PAGES) return PHYSICAL_PAGE_OUT_OF_RANGE;
     const Handle& handle = handles_[r.dx];
-    if (r.bx == UNMAP) return show(r.al, Mapping{false, 0, 0}, -1) ? OK : SOFTWARE_MALFUNCTION;
+    if (r.bx == UNMAP) return show(r.al, Mapping{false, 0, 0}, NONE) ? OK : SOFTWARE_MALFUNCTION;
     if (r.bx >= handle.pages.size()) return LOGICAL_PAGE_OUT_OF_RANGE;
     return show(r.al, Mapping{true, r.dx, r.bx}, handle.pages[r.bx]) ? OK : SOFTWARE_MALFUNCTION;
 }
 
-// The physical page becomes a window on one page of the memfd, or private memory again. A
-// window already on that memfd page is left as it is: mapping it again would show the same
-// memory, at the cost of a system call and the page faults after it.
-bool EmsDriver::show(uint8_t physical_page, const Mapping& mapping, int32_t memfd_page) {
-    if (memfd_page >= 0 && shown_memfd_pages_[physical_page] == memfd_page) {
-        mappings_[physical_page] = mapping;
-        return true;
+// The physical page shows a page of the store, or private memory again (NONE); showing again
+// the page it shows changes nothing.
+bool EmsDriver::show(uint8_t physical_page, const Mapping& mapping, int32_t store_page) {
+    if (store_page == NONE || store_page != shown_[physical_page]) {
+        let_go(physical_page);
+        if (store_page == NONE) {
+            void* result = mmap(physical(physical_page), PAGE_SIZE, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+            if (result == MAP_FAILED) return false;
+            window_[physical_page] = NONE;
+        } else if (int32_t shared = sharer(physical_page, store_page); shared != NONE) {
+            if (!move_window(physical_page, shared)) return false;
+            shown_[physical_page] = store_page;
+        } else {
+            if (window_[physical_page] == NONE || sharer(physical_page, NONE) != NONE)
+                if (!move_window(physical_page, free_frame_page())) return false;
+            std::memcpy(physical(physical_page), stored(store_page), PAGE_SIZE);
+            shown_[physical_page] = store_page;
+        }
     }
-    uint8_t* at = page_frame_ + physical_page * PAGE_SIZE;
-    void* result = memfd_page < 0
-                       ? mmap(at, PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
-                       : mmap(at, PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, memfd_,
-                              static_cast<off_t>(memfd_page) * PAGE_SIZE);
-    if (result == MAP_FAILED) return false;
     mappings_[physical_page] = mapping;
-    shown_memfd_pages_[physical_page] = memfd_page;
+    return true;
+}
+
+// The physical page stops showing its store page; the last to show it writes the bytes back.
+void EmsDriver::let_go(uint8_t physical_page) {
+    int32_t page = shown_[physical_page];
+    if (page == NONE) return;
+    shown_[physical_page] = NONE;
+    bool shown_elsewhere = false;
+    for (int32_t shown : shown_) shown_elsewhere = shown_elsewhere || shown == page;
+    if (!shown_elsewhere) std::memcpy(stored(page), physical(physical_page), PAGE_SIZE);
+}
+
+// The frame page of another physical page that shows store_page, or NONE. With NONE, any other
+// physical page whose window is on this one's frame page.
+int32_t EmsDriver::sharer(uint8_t physical_page, int32_t store_page) const {
+    for (uint8_t other = 0; other < PHYSICAL_PAGES; ++other) {
+        if (other == physical_page || window_[other] == NONE) continue;
+        if (store_page != NONE ? shown_[other] == store_page : window_[other] == window_[physical_page])
+            return window_[other];
+    }
+    return NONE;
+}
+
+// One frame page at least is free whenever a physical page needs one of its own: the other three
+// hold at most three.
+int32_t EmsDriver::free_frame_page() const {
+    int32_t page = 0;
+    while (std::find(window_.begin(), window_.end(), page) != window_.end()) ++page;
+    return page;
+}
+
+// The window is filled in at once: the frame pages are always in memory, and a fault for each of
+// its 4 KiB pages at the first touch would cost more than the mapping itself.
+bool EmsDriver::move_window(uint8_t physical_page, int32_t frame_page) {
+    void* result = mmap(physical(physical_page), PAGE_SIZE, PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_FIXED | MAP_POPULATE, memfd_, frame_page * FRAME_PAGE_STRIDE);
+    if (result == MAP_FAILED) return false;
+    window_[physical_page] = frame_page;
     return true;
 }
 

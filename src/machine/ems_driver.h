@@ -1,7 +1,13 @@
-// An EMS 4.0 driver behind interrupt 67h. Logical pages of 16 KiB live in one memfd; the 64 KiB
-// page frame is four physical pages, each an mmap (MAP_FIXED) of the logical page mapped there,
-// so that mapping aliases memory exactly as expanded memory does: two physical pages may show
-// the same logical page, and a write through either lands in it.
+// An EMS 4.0 driver behind interrupt 67h. The 64 KiB page frame is four physical pages of 16 KiB;
+// mapping aliases memory exactly as expanded memory does: two physical pages may show the same
+// logical page, and a write through either is seen through the other at once.
+//
+// Changing what a page of the host's address space shows costs a system call and page faults,
+// so the logical pages live in plain memory and a mapping copies: a physical page is a window on
+// one of four shared frame pages (a memfd), which holds the live bytes of the logical page it
+// shows; the copy in the store is brought up to date when that page is no longer shown. A window
+// moves only where sharing changes: onto the frame page of another physical page that shows the
+// same logical page, or off it to a frame page of its own.
 #pragma once
 
 #include <array>
@@ -57,28 +63,36 @@ public:
 private:
     struct Handle {
         bool open = false;
-        std::vector<uint16_t> pages;  // logical page -> page of the memfd
+        std::vector<uint16_t> pages;  // logical page -> page of the store
     };
+    static constexpr int32_t NONE = -1;
 
     uint8_t get_status() const;
     uint8_t allocate(platform::EmsRegisters& registers);
     uint8_t map(const platform::EmsRegisters& registers);
     uint8_t deallocate(uint16_t handle);
-    bool show(uint8_t physical_page, const Mapping& mapping, int32_t memfd_page);
+    bool show(uint8_t physical_page, const Mapping& mapping, int32_t store_page);
+    void let_go(uint8_t physical_page);
+    int32_t sharer(uint8_t physical_page, int32_t store_page) const;
+    int32_t free_frame_page() const;
+    bool move_window(uint8_t physical_page, int32_t frame_page);
+    uint8_t* physical(uint8_t physical_page) const { return page_frame_ + physical_page * PAGE_SIZE; }
+    uint8_t* stored(int32_t store_page) const { return store_ + static_cast<size_t>(store_page) * PAGE_SIZE; }
     uint16_t total_pages() const;
     uint16_t free_pages() const;
 
-    int memfd_ = -1;
+    static constexpr std::array<int32_t, PHYSICAL_PAGES> ALL_NONE = {NONE, NONE, NONE, NONE};
+
+    int memfd_ = -1;                      // the frame pages
     uint8_t* page_frame_ = nullptr;
-    uint32_t memfd_pages_ = 0;            // the memfd's length in pages
-    std::vector<bool> page_in_use_;       // per page of the memfd
+    uint8_t* store_ = nullptr;            // MAX_PAGES pages, touched only where used
+    std::vector<bool> page_in_use_;       // per page of the store
     std::vector<Handle> handles_;         // handle 0 is the operating system's, always open, empty
     std::array<Mapping, PHYSICAL_PAGES> mappings_{};
-    std::array<int32_t, PHYSICAL_PAGES> shown_memfd_pages_ = [] {  // -1: private memory
-        std::array<int32_t, PHYSICAL_PAGES> pages{};
-        pages.fill(-1);
-        return pages;
-    }();
+    // Per physical page: the store page it shows and the frame page its window is on; NONE for
+    // both while it is private memory.
+    std::array<int32_t, PHYSICAL_PAGES> shown_ = ALL_NONE;
+    std::array<int32_t, PHYSICAL_PAGES> window_ = ALL_NONE;
     std::array<uint8_t, 0x12> device_header_{};
     uint32_t map_calls_ = 0;
 };

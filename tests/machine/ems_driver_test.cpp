@@ -1,7 +1,11 @@
 #include "machine/ems_driver.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +128,57 @@ TEST(EmsDriver, TwoPhysicalPagesShowingOneLogicalPageAliasIt) {
     EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "one!", 4), 0);
     ASSERT_EQ(call(ems, 0x44, 2, 0, handle).ah, 0);
     EXPECT_EQ(std::memcmp(frame(ems, 2 * EmsDriver::PAGE_SIZE), "tail", 4), 0);
+}
+
+// Expanded memory as a plain model: logical pages as arrays, each physical page a reference to
+// one of them or its own private bytes. Random mappings among few pages make the physical pages
+// alias, part and alias again in every combination; after each step every physical page must
+// show exactly what the model holds.
+TEST(EmsDriver, TheFrameAlwaysShowsWhatExpandedMemoryHolds) {
+    constexpr uint32_t PAGE = EmsDriver::PAGE_SIZE;
+    constexpr int LOGICAL_PAGES = 3;
+    using Page = std::vector<uint8_t>;
+    EmsDriver ems;
+    uint16_t handle = allocate(ems, LOGICAL_PAGES);
+    std::vector<Page> logical(LOGICAL_PAGES, Page(PAGE, 0));
+    std::array<Page, EmsDriver::PHYSICAL_PAGES> private_bytes;
+    private_bytes.fill(Page(PAGE, 0));
+    std::array<int, EmsDriver::PHYSICAL_PAGES> shown{-1, -1, -1, -1};
+    auto model_page = [&](int physical) -> Page& {
+        return shown[physical] >= 0 ? logical[shown[physical]] : private_bytes[physical];
+    };
+
+    std::mt19937 random(8);
+    for (int step = 0; step < 600; ++step) {
+        uint8_t physical = static_cast<uint8_t>(random() % EmsDriver::PHYSICAL_PAGES);
+        switch (random() % 4) {
+            case 0:
+            case 1: {
+                uint16_t page = static_cast<uint16_t>(random() % LOGICAL_PAGES);
+                ASSERT_EQ(call(ems, 0x44, physical, page, handle).ah, 0);
+                shown[physical] = page;
+                break;
+            }
+            case 2:
+                ASSERT_EQ(call(ems, 0x44, physical, 0xFFFF, handle).ah, 0);
+                shown[physical] = -1;
+                private_bytes[physical].assign(PAGE, 0);
+                break;
+            default: {
+                // A run of bytes anywhere in the frame, often across a page boundary.
+                uint32_t start = static_cast<uint32_t>(random() % (EmsDriver::PHYSICAL_PAGES * PAGE));
+                uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(random() % (PAGE + PAGE / 2)),
+                                                     EmsDriver::PHYSICAL_PAGES * PAGE - start);
+                uint8_t value = static_cast<uint8_t>(random());
+                std::memset(frame(ems, 0) + start, value, length);
+                for (uint32_t at = start; at < start + length; ++at)
+                    model_page(static_cast<int>(at / PAGE))[at % PAGE] = value;
+            }
+        }
+        for (uint8_t p = 0; p < EmsDriver::PHYSICAL_PAGES; ++p)
+            ASSERT_EQ(std::memcmp(frame(ems, static_cast<uint16_t>(p * PAGE)), model_page(p).data(), PAGE), 0)
+                << "physical page " << int{p} << " after step " << step;
+    }
 }
 
 TEST(EmsDriver, MappingAPageAgainOrAfterAnUnmapShowsItsBytes) {
