@@ -96,6 +96,19 @@ public:
         return rs;
     }
 
+    // The skip lookahead's entry for the next bits (jpeg/huffman_lookahead.h), taking nothing;
+    // 0 when it has none or too few bits are at hand.
+    [[gnu::always_inline]] uint32_t skip_entry(const HuffTable& table) {
+        if (bits_ < 32 && !refill(32)) return 0;
+        return table.skip_lookahead[window_ >> (64 - SKIP_LOOKAHEAD_BITS)];
+    }
+
+    // n of the unread bits, 0 to 26, taken without looking at them.
+    [[gnu::always_inline]] void skip(int n) {
+        window_ <<= n;
+        bits_ -= n;
+    }
+
 private:
     uint64_t history_;  // the bits moved in, the last one lowest: the low bits_ are unread
     uint64_t window_;   // the unread bits from the highest down, zeros after them
@@ -115,12 +128,6 @@ private:
             return entry & 0xFF;
         }
         return long_symbol(table, next);
-    }
-
-    // n of the unread bits, 0 to 26, taken without looking at them.
-    [[gnu::always_inline]] void skip(int n) {
-        window_ <<= n;
-        bits_ -= n;
     }
 
     // The next n unread bits, 0 to 16.

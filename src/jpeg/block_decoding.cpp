@@ -15,9 +15,19 @@
 namespace jpeg {
 namespace {
 
-// Reads the AC codes of a block and keeps nothing, so that the bit stream stays in step.
+// Reads the AC codes of a block and keeps nothing, so that the bit stream stays in step: two
+// codes at a time where the skip lookahead has them, unless the first already ends the block.
 [[gnu::always_inline]] inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     for (int l = 1; l < 64;) {
+        if (const uint32_t entry = in.skip_entry(ac_table); entry != 0) {
+            if (l + static_cast<int>(entry >> 8 & 0xFF) >= 64) {
+                in.skip(static_cast<int>(entry & 0xFF));
+                return;
+            }
+            in.skip(static_cast<int>(entry >> 16 & 0xFF));
+            l += static_cast<int>(entry >> 24);
+            continue;
+        }
         int16_t value;
         const uint16_t rs = in.ac_code(ac_table, value);
         if ((rs & 15) == 0) {

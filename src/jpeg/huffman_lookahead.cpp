@@ -36,6 +36,34 @@ uint32_t value_entry_for(uint16_t entry, uint16_t bits, TableClass table_class) 
     return value_lookahead_entry(length, symbol, extend(magnitude, static_cast<int16_t>(size)));
 }
 
+// The AC code at the top of `bits` (`available` of them, first bit highest), with its magnitude:
+// {bits taken, advance}, or {0, 0} when it does not fit.
+struct SkippedCode {
+    int length;
+    int advance;
+};
+
+SkippedCode skipped_code(const HuffTable& table, uint32_t bits, int available) {
+    const auto code = static_cast<uint16_t>(available >= LOOKAHEAD_BITS ? bits >> (available - LOOKAHEAD_BITS)
+                                                                          : bits << (LOOKAHEAD_BITS - available));
+    const uint16_t entry = entry_for(table, static_cast<uint16_t>(code & BIT_MASK[LOOKAHEAD_BITS]));
+    const int symbol = entry & 0xFF;
+    const int length = (entry >> 8) + (symbol & 15);
+    if (entry == 0 || length > available) return {0, 0};
+    const int advance = (symbol & 15) != 0 ? (symbol >> 4) + 1 : symbol == 0xF0 ? 16 : 64;
+    return {length, advance};
+}
+
+uint32_t skip_entry_for(const HuffTable& table, uint32_t bits) {
+    const SkippedCode first = skipped_code(table, bits, SKIP_LOOKAHEAD_BITS);
+    if (first.length == 0) return 0;
+    const int rest = SKIP_LOOKAHEAD_BITS - first.length;
+    const SkippedCode second =
+        first.advance < 64 && rest > 0 ? skipped_code(table, bits & BIT_MASK[rest], rest) : SkippedCode{0, 0};
+    return skip_lookahead_entry(first.length, first.advance, first.length + second.length,
+                                second.length != 0 ? first.advance + second.advance : first.advance);
+}
+
 }  // namespace
 
 void fill_lookahead(HuffTable& table, TableClass table_class) {
@@ -43,6 +71,9 @@ void fill_lookahead(HuffTable& table, TableClass table_class) {
         table.lookahead[bits] = entry_for(table, bits);
         table.value_lookahead[bits] = value_entry_for(table.lookahead[bits], bits, table_class);
     }
+    if (table_class == TableClass::ac)
+        for (uint32_t bits = 0; bits < (1u << SKIP_LOOKAHEAD_BITS); ++bits)
+            table.skip_lookahead[bits] = skip_entry_for(table, bits);
 }
 
 }  // namespace jpeg

@@ -23,6 +23,15 @@ constexpr uint32_t value_lookahead_entry(int length, uint16_t symbol, int16_t va
     return static_cast<uint32_t>(static_cast<uint16_t>(value)) << 16 | uint32_t{symbol} << 8 | static_cast<uint32_t>(length);
 }
 
+// The skip lookahead of an AC table serves blocks whose codes are read and dropped: for every
+// value of the next SKIP_LOOKAHEAD_BITS bits, the first AC code with its magnitude bits and, where
+// it also lies in them, the second: each code advances the position by its run and one (an end
+// of block by 64, a run of sixteen by 16). Low byte to high: the bits of the first code, its
+// advance, the bits of both, the advance of both; 0 where even the first does not fit.
+constexpr uint32_t skip_lookahead_entry(int first_length, int first_advance, int length, int advance) {
+    return static_cast<uint32_t>(first_length | first_advance << 8 | length << 16 | advance << 24);
+}
+
 enum class TableClass { dc, ac };
 
 // Both lookaheads of the table.

@@ -40,6 +40,7 @@ protected:
     // `components` components of factors 1x1, quantiser 16 everywhere.
     void set_up(const std::string& data, int components = 1) {
         session.open_input(tables() + data);
+        state.bit_count = 0;
         ASSERT_FALSE(session.call(jpeg::read_dht_segment));
         state.component_count = static_cast<int16_t>(components);
         for (int c = 0; c < components; ++c) {
@@ -95,6 +96,33 @@ TEST_F(BlockDecoding, RunsOfFifteenZerosPastTheEndStayInsideTheBlock) {
 
 TEST_F(BlockDecoding, RunsOfSixteenZerosPastTheEndStayInsideTheBlock) {
     expect_runs_stay_inside("\x55\x1F");  // 0 | 10 x 4 | MCU 2: 0 0
+}
+
+// Blocks whose AC codes are read and dropped (two codes a lookup) end where full decoding
+// ends them, at a run past 63 too: two one-block MCUs in quick mode, or one MCU whose second
+// component is dropped, leave the reader where two decoded MCUs leave it. Zero bytes after the
+// data keep the fast lookups in play; in the third case the code that ends the first block at
+// 66 is followed in the same lookup by the next block's DC code and end of block.
+TEST_F(BlockDecoding, DroppedCodesEndWhereDecodedOnesEnd) {
+    const std::string padding(8, '\0');
+    for (const std::string& data : {"\x6E\xEE\x9F" + padding, "\x55\x1F" + padding, "\x6E\xF7\x74" + padding}) {
+        set_up(data);
+        ASSERT_FALSE(run(jpeg::decode_mcu));
+        ASSERT_FALSE(run(jpeg::decode_mcu));
+        const auto decoded_at = state.next_byte - state.read_buffer;
+        const int16_t decoded_bits = state.bit_count;
+
+        set_up(data);
+        ASSERT_FALSE(run(jpeg::decode_mcu_dc));
+        ASSERT_FALSE(run(jpeg::decode_mcu_dc));
+        EXPECT_EQ(state.next_byte - state.read_buffer, decoded_at) << data;
+        EXPECT_EQ(state.bit_count, decoded_bits) << data;
+
+        set_up(data, 2);
+        ASSERT_FALSE(run(jpeg::decode_mcu_luma));
+        EXPECT_EQ(state.next_byte - state.read_buffer, decoded_at) << data;
+        EXPECT_EQ(state.bit_count, decoded_bits) << data;
+    }
 }
 
 TEST_F(BlockDecoding, DamagedDcCategoryIsCorruptData) {
