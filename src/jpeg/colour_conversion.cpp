@@ -2,7 +2,9 @@
 
 #include "jpeg/decoder_state.h"
 #include "jpeg/pixel_vectors.h"
+#include "jpeg/pixel_vectors_avx2.h"
 #include "jpeg/sample_stepper.h"
+#include "jpeg/vector_support.h"
 
 namespace jpeg {
 namespace {
@@ -11,6 +13,7 @@ inline uint8_t* band_pixel(int row, int16_t x) { return state.band_rows[row] + 3
 
 }  // namespace
 
+namespace base {
 #if defined(__SSE2__)
 
 void convert_mcu_h1v1(int16_t x) {
@@ -89,6 +92,63 @@ void convert_mcu_h2v2(int16_t x) {
 }
 
 #endif
+}  // namespace base
+
+#if defined(MIRUPIX_AVX2)
+namespace avx2 {
+
+// Rows r and r + 1 of two luminance blocks, sixteen pixels each, with the chroma of the lanes:
+// lane 0 is row r, lane 1 row r + 1.
+MIRUPIX_AVX2 inline void convert_row_pair_h2(int r, int16_t x, const int16_t* left, const int16_t* right,
+                                             const ChromaTerms& chroma) {
+    uint8_t* const out[4] = {band_pixel(r, x), band_pixel(r, x) + 24, band_pixel(r + 1, x), band_pixel(r + 1, x) + 24};
+    store_rgb_pixels32(out, rgb_bytes(load_samples16(left), left_half_doubled(chroma), load_samples16(right),
+                                      right_half_doubled(chroma)));
+}
+
+// Rows r to r + 3 of eight pixels: lanes of rows r, r + 1, each with the row two further on.
+MIRUPIX_AVX2 void convert_mcu_h1v1(int16_t x) {
+    const int16_t* y = state.coef_blocks[0][0][0];
+    const int16_t* cb = state.coef_blocks[1][0][0];
+    const int16_t* cr = state.coef_blocks[2][0][0];
+    for (int r = 0; r < 8; r += 4) {
+        uint8_t* const out[4] = {band_pixel(r, x), band_pixel(r + 2, x), band_pixel(r + 1, x), band_pixel(r + 3, x)};
+        const int16_t a = static_cast<int16_t>(8 * r), b = static_cast<int16_t>(8 * r + 16);
+        store_rgb_pixels32(out, rgb_bytes(load_samples16(y + a), chroma_terms(load_samples16(cb + a), load_samples16(cr + a)),
+                                          load_samples16(y + b), chroma_terms(load_samples16(cb + b), load_samples16(cr + b))));
+    }
+}
+
+MIRUPIX_AVX2 void convert_mcu_h2v1(int16_t x) {
+    for (int r = 0; r < 8; r += 2)
+        convert_row_pair_h2(r, x, state.coef_blocks[0][0][0] + 8 * r, state.coef_blocks[0][1][0] + 8 * r,
+                            chroma_terms(load_samples16(state.coef_blocks[1][0][0] + 8 * r),
+                                         load_samples16(state.coef_blocks[2][0][0] + 8 * r)));
+}
+
+// Chroma row s serves rows 2s and 2s + 1, in both lanes.
+MIRUPIX_AVX2 void convert_mcu_h2v2(int16_t x) {
+    for (int s = 0; s < 8; ++s) {
+        const int r = 2 * s;
+        convert_row_pair_h2(r, x, state.coef_blocks[0][0][r / 8] + 8 * (r % 8), state.coef_blocks[0][1][r / 8] + 8 * (r % 8),
+                            chroma_terms(load_samples8_twice(state.coef_blocks[1][0][0] + 8 * s),
+                                         load_samples8_twice(state.coef_blocks[2][0][0] + 8 * s)));
+    }
+}
+
+}  // namespace avx2
+#endif
+
+// The widest form the processor runs.
+#if defined(MIRUPIX_AVX2)
+#define WIDEST(name) (has_avx2() ? avx2::name : base::name)
+#else
+#define WIDEST(name) base::name
+#endif
+void convert_mcu_h1v1(int16_t x) { WIDEST(convert_mcu_h1v1)(x); }
+void convert_mcu_h2v1(int16_t x) { WIDEST(convert_mcu_h2v1)(x); }
+void convert_mcu_h2v2(int16_t x) { WIDEST(convert_mcu_h2v2)(x); }
+#undef WIDEST
 
 void convert_mcu_general(int16_t x) {
     const int16_t hmax = state.max_h_samp;
