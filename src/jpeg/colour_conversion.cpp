@@ -4,7 +4,6 @@
 #include "jpeg/pixel_vectors.h"
 #include "jpeg/pixel_vectors_avx2.h"
 #include "jpeg/sample_stepper.h"
-#include "jpeg/vector_support.h"
 
 namespace jpeg {
 namespace {
@@ -139,16 +138,9 @@ MIRUPIX_AVX2 void convert_mcu_h2v2(int16_t x) {
 }  // namespace avx2
 #endif
 
-// The widest form the processor runs.
-#if defined(MIRUPIX_AVX2)
-#define WIDEST(name) (has_avx2() ? avx2::name : base::name)
-#else
-#define WIDEST(name) base::name
-#endif
-void convert_mcu_h1v1(int16_t x) { WIDEST(convert_mcu_h1v1)(x); }
-void convert_mcu_h2v1(int16_t x) { WIDEST(convert_mcu_h2v1)(x); }
-void convert_mcu_h2v2(int16_t x) { WIDEST(convert_mcu_h2v2)(x); }
-#undef WIDEST
+void convert_mcu_h1v1(int16_t x) { MIRUPIX_WIDEST(convert_mcu_h1v1)(x); }
+void convert_mcu_h2v1(int16_t x) { MIRUPIX_WIDEST(convert_mcu_h2v1)(x); }
+void convert_mcu_h2v2(int16_t x) { MIRUPIX_WIDEST(convert_mcu_h2v2)(x); }
 
 void convert_mcu_general(int16_t x) {
     const int16_t hmax = state.max_h_samp;

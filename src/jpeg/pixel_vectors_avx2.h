@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "jpeg/colour_conversion.h"
+#include "jpeg/vector_support.h"
 
 namespace jpeg::avx2 {
 
@@ -125,4 +126,12 @@ MIRUPIX_AVX2 inline void store_grey_pixels32(uint8_t* const (&out)[4], __m256i g
 
 }  // namespace jpeg::avx2
 
+#endif
+
+// The widest form of a function that this processor runs: name in namespace avx2 where it has
+// AVX2, else in namespace base.
+#if defined(MIRUPIX_AVX2)
+#define MIRUPIX_WIDEST(name) (::jpeg::has_avx2() ? avx2::name : base::name)
+#else
+#define MIRUPIX_WIDEST(name) base::name
 #endif
