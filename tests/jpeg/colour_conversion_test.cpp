@@ -37,9 +37,12 @@ TEST(ColourConverters, FixedConvertersGiveTheGeneralBytes) {
         const char* name;
         int h0, v0;
         Converter chosen, base, avx2;
-    } cases[] = {{"1x1", 1, 1, jpeg::convert_mcu_h1v1, jpeg::base::convert_mcu_h1v1, jpeg::avx2::convert_mcu_h1v1},
-                 {"2x1", 2, 1, jpeg::convert_mcu_h2v1, jpeg::base::convert_mcu_h2v1, jpeg::avx2::convert_mcu_h2v1},
-                 {"2x2", 2, 2, jpeg::convert_mcu_h2v2, jpeg::base::convert_mcu_h2v2, jpeg::avx2::convert_mcu_h2v2}};
+    } cases[] = {{"1x1", 1, 1, jpeg::convert_mcu_h1v1, [](int16_t x) { jpeg::base::convert_mcu_h1v1(state.band_rows, x); },
+                  [](int16_t x) { jpeg::avx2::convert_mcu_h1v1(state.band_rows, x); }},
+                 {"2x1", 2, 1, jpeg::convert_mcu_h2v1, [](int16_t x) { jpeg::base::convert_mcu_h2v1(state.band_rows, x); },
+                  [](int16_t x) { jpeg::avx2::convert_mcu_h2v1(state.band_rows, x); }},
+                 {"2x2", 2, 2, jpeg::convert_mcu_h2v2, [](int16_t x) { jpeg::base::convert_mcu_h2v2(state.band_rows, x); },
+                  [](int16_t x) { jpeg::avx2::convert_mcu_h2v2(state.band_rows, x); }}};
     for (const Case& c : cases) {
         std::vector<std::pair<const char*, Converter>> forms = {{"chosen", c.chosen}, {"base", c.base}};
         if (jpeg::has_avx2()) forms.emplace_back("avx2", c.avx2);
