@@ -108,8 +108,9 @@ MIRUPIX_AVX2 inline void store_lanes(uint8_t* const (&out)[4], __m256i o0, __m25
 }
 
 MIRUPIX_AVX2 inline __m256i interleaved(const PixelBytes& p, int k) {
-    return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(p.red, mask(0, k)), _mm256_shuffle_epi8(p.green, mask(1, k))),
-                           _mm256_shuffle_epi8(p.blue, mask(2, k)));
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_shuffle_epi8(p.red, mask(0, k)), _mm256_shuffle_epi8(p.green, mask(1, k))),
+        _mm256_shuffle_epi8(p.blue, mask(2, k)));
 }
 
 // The 32 pixels as red, green, blue bytes: lane 0 to out[0] and out[1], lane 1 to out[2] and

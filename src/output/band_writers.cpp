@@ -7,9 +7,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "jpeg/pixel_vectors_avx2.h"
-
 #include "jpeg/decoder_state.h"
+#include "jpeg/pixel_vectors_avx2.h"
 #include "output/frame_line.h"
 
 namespace output {
@@ -93,7 +92,8 @@ namespace {
 MIRUPIX_AVX2 inline __m256i channel_pair_sums(const uint8_t* lane0, const uint8_t* lane1) {
     const __m256i pairs = _mm256_setr_epi8(0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, -1, -1, -1, -1,  //
                                            0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, -1, -1, -1, -1);
-    const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(lane1), reinterpret_cast<const __m128i*>(lane0));
+    const __m256i bytes =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(lane1), reinterpret_cast<const __m128i*>(lane0));
     return _mm256_maddubs_epi16(_mm256_shuffle_epi8(bytes, pairs), _mm256_set1_epi8(1));
 }
 
@@ -109,12 +109,14 @@ MIRUPIX_AVX2 inline void store_twelve(uint8_t* out, __m128i bytes) {
 MIRUPIX_AVX2 inline void mean_of_four_x8(uint8_t* out, const uint8_t* upper, const uint8_t* lower) {
     const __m256i two = _mm256_set1_epi16(2);
     const __m256i first = _mm256_add_epi16(channel_pair_sums(upper, upper + 24), channel_pair_sums(lower, lower + 24));
-    const __m256i second = _mm256_add_epi16(channel_pair_sums(upper + 12, upper + 36), channel_pair_sums(lower + 12, lower + 36));
+    const __m256i second =
+        _mm256_add_epi16(channel_pair_sums(upper + 12, upper + 36), channel_pair_sums(lower + 12, lower + 36));
     const __m256i bytes = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(first, two), 2),
                                               _mm256_srli_epi16(_mm256_add_epi16(second, two), 2));
     // Each lane: six bytes of one pair, two spare, six of the next, two spare.
-    const __m256i packed = _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1,  //
-                                                                       0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1));
+    const __m256i packed =
+        _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1,  //
+                                                    0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1));
     store_twelve(out, _mm256_castsi256_si128(packed));
     store_twelve(out + 12, _mm256_extracti128_si256(packed, 1));
 }

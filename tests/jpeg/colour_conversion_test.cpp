@@ -37,12 +37,13 @@ TEST(ColourConverters, FixedConvertersGiveTheGeneralBytes) {
         const char* name;
         int h0, v0;
         Converter chosen, base, avx2;
-    } cases[] = {{"1x1", 1, 1, jpeg::convert_mcu_h1v1, [](int16_t x) { jpeg::base::convert_mcu_h1v1(state.band_rows, x); },
-                  [](int16_t x) { jpeg::avx2::convert_mcu_h1v1(state.band_rows, x); }},
-                 {"2x1", 2, 1, jpeg::convert_mcu_h2v1, [](int16_t x) { jpeg::base::convert_mcu_h2v1(state.band_rows, x); },
-                  [](int16_t x) { jpeg::avx2::convert_mcu_h2v1(state.band_rows, x); }},
-                 {"2x2", 2, 2, jpeg::convert_mcu_h2v2, [](int16_t x) { jpeg::base::convert_mcu_h2v2(state.band_rows, x); },
-                  [](int16_t x) { jpeg::avx2::convert_mcu_h2v2(state.band_rows, x); }}};
+    } cases[] = {
+        {"1x1", 1, 1, jpeg::convert_mcu_h1v1, [](int16_t x) { jpeg::base::convert_mcu_h1v1(state.band_rows, x); },
+         [](int16_t x) { jpeg::avx2::convert_mcu_h1v1(state.band_rows, x); }},
+        {"2x1", 2, 1, jpeg::convert_mcu_h2v1, [](int16_t x) { jpeg::base::convert_mcu_h2v1(state.band_rows, x); },
+         [](int16_t x) { jpeg::avx2::convert_mcu_h2v1(state.band_rows, x); }},
+        {"2x2", 2, 2, jpeg::convert_mcu_h2v2, [](int16_t x) { jpeg::base::convert_mcu_h2v2(state.band_rows, x); },
+         [](int16_t x) { jpeg::avx2::convert_mcu_h2v2(state.band_rows, x); }}};
     for (const Case& c : cases) {
         std::vector<std::pair<const char*, Converter>> forms = {{"chosen", c.chosen}, {"base", c.base}};
         if (jpeg::has_avx2()) forms.emplace_back("avx2", c.avx2);
@@ -52,7 +53,8 @@ TEST(ColourConverters, FixedConvertersGiveTheGeneralBytes) {
                 const int x = 8 * c.h0;
                 BandRows general(2 * x), converted(2 * x);
                 for (BandRows* band : {&general, &converted}) {
-                    for (int r = 0; r < jpeg::MAX_BAND_ROWS; ++r) state.band_rows[r] = const_cast<uint8_t*>(band->pixel(r, 0));
+                    for (int r = 0; r < jpeg::MAX_BAND_ROWS; ++r)
+                        state.band_rows[r] = const_cast<uint8_t*>(band->pixel(r, 0));
                     test_support::set_factors(c.h0, c.v0, 1, 1, 1, 1);
                     test_support::fill_random_blocks(seed, seed > 5 ? 32767 : 2300);
                     (band == &general ? jpeg::convert_mcu_general : fixed)(static_cast<int16_t>(x));

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "jpeg/vector_support.h"
-
 #include "output/drawing_fixture.h"
 #include "output/output_mode.h"
 
@@ -91,12 +90,15 @@ TEST(HalfSizeMeans, EveryFormGivesTheRoundedMeanOfEveryChannel) {
             std::vector<uint8_t> expected(static_cast<size_t>(3 * width));
             for (size_t i = 0; i < expected.size(); ++i) {
                 const size_t source = 6 * (i / 3) + i % 3;
-                expected[i] = static_cast<uint8_t>((upper[source] + upper[source + 3] + lower[source] + lower[source + 3] + 2) / 4);
+                expected[i] = static_cast<uint8_t>(
+                    (upper[source] + upper[source + 3] + lower[source] + lower[source + 3] + 2) / 4);
             }
             const std::vector<uint8_t> beyond(upper.begin() + 3 * width, upper.end());
             halve(upper.data(), upper.data(), lower.data(), width);
-            ASSERT_EQ(std::vector<uint8_t>(upper.begin(), upper.begin() + 3 * width), expected) << form << " width " << width;
-            ASSERT_EQ(std::vector<uint8_t>(upper.begin() + 3 * width, upper.end()), beyond) << form << " width " << width;
+            ASSERT_EQ(std::vector<uint8_t>(upper.begin(), upper.begin() + 3 * width), expected)
+                << form << " width " << width;
+            ASSERT_EQ(std::vector<uint8_t>(upper.begin() + 3 * width, upper.end()), beyond)
+                << form << " width " << width;
         }
 }
 

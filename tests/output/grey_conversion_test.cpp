@@ -55,7 +55,8 @@ TEST(GreyConverters, DirectGivesTheGeneralBytes) {
                 test_support::fill_random_blocks(3, spread);
                 direct_form(static_cast<int16_t>(x));
                 for (int r = 0; r < jpeg::MAX_BAND_ROWS; ++r)
-                    ASSERT_EQ(direct.row(r), expected[r]) << form << " " << f[0] << "x" << f[1] << " spread " << spread << " row " << r;
+                    ASSERT_EQ(direct.row(r), expected[r])
+                        << form << " " << f[0] << "x" << f[1] << " spread " << spread << " row " << r;
             }
         }
 }
