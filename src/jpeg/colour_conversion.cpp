@@ -2,23 +2,25 @@
 
 #include "jpeg/decoder_state.h"
 #include "jpeg/pixel_vectors.h"
+#include "jpeg/pixel_vectors_avx2.h"
 #include "jpeg/sample_stepper.h"
 
 namespace jpeg {
 namespace {
 
-inline uint8_t* band_pixel(int row, int16_t x) { return state.band_rows[row] + 3 * static_cast<int32_t>(x); }
+inline uint8_t* pixel_at(uint8_t* const* rows, int row, int16_t x) { return rows[row] + 3 * static_cast<int32_t>(x); }
 
 }  // namespace
 
+namespace base {
 #if defined(__SSE2__)
 
-void convert_mcu_h1v1(int16_t x) {
+void convert_mcu_h1v1(uint8_t* const* rows, int16_t x) {
     const int16_t* y = state.coef_blocks[0][0][0];
     const int16_t* cb = state.coef_blocks[1][0][0];
     const int16_t* cr = state.coef_blocks[2][0][0];
     for (int r = 0; r < 8; ++r)
-        store_rgb_pixels8(band_pixel(r, x), load_samples(y + 8 * r),
+        store_rgb_pixels8(pixel_at(rows, r, x), load_samples(y + 8 * r),
                           chroma_terms(load_samples(cb + 8 * r), load_samples(cr + 8 * r)));
 }
 
@@ -28,43 +30,43 @@ inline void convert_row_h2(uint8_t* out, const int16_t* left, const int16_t* rig
     store_rgb_pixels8(out + 24, load_samples(right), right_half_doubled(chroma));
 }
 
-void convert_mcu_h2v1(int16_t x) {
+void convert_mcu_h2v1(uint8_t* const* rows, int16_t x) {
     const int16_t* cb = state.coef_blocks[1][0][0];
     const int16_t* cr = state.coef_blocks[2][0][0];
     for (int r = 0; r < 8; ++r)
-        convert_row_h2(band_pixel(r, x), state.coef_blocks[0][0][0] + 8 * r, state.coef_blocks[0][1][0] + 8 * r,
+        convert_row_h2(pixel_at(rows, r, x), state.coef_blocks[0][0][0] + 8 * r, state.coef_blocks[0][1][0] + 8 * r,
                        chroma_terms(load_samples(cb + 8 * r), load_samples(cr + 8 * r)));
 }
 
 // Every chroma row serves two output rows.
-void convert_mcu_h2v2(int16_t x) {
+void convert_mcu_h2v2(uint8_t* const* rows, int16_t x) {
     const int16_t* cb = state.coef_blocks[1][0][0];
     const int16_t* cr = state.coef_blocks[2][0][0];
     for (int s = 0; s < 8; ++s) {
         const ChromaTerms chroma = chroma_terms(load_samples(cb + 8 * s), load_samples(cr + 8 * s));
         for (int r = 2 * s; r < 2 * s + 2; ++r)
-            convert_row_h2(band_pixel(r, x), state.coef_blocks[0][0][r / 8] + 8 * (r % 8),
+            convert_row_h2(pixel_at(rows, r, x), state.coef_blocks[0][0][r / 8] + 8 * (r % 8),
                            state.coef_blocks[0][1][r / 8] + 8 * (r % 8), chroma);
     }
 }
 
 #else
 
-void convert_mcu_h1v1(int16_t x) {
+void convert_mcu_h1v1(uint8_t* const* rows, int16_t x) {
     const int16_t* y = state.coef_blocks[0][0][0];
     const int16_t* cb = state.coef_blocks[1][0][0];
     const int16_t* cr = state.coef_blocks[2][0][0];
     for (int r = 0; r < 8; ++r) {
-        uint8_t* out = band_pixel(r, x);
+        uint8_t* out = pixel_at(rows, r, x);
         for (int c = 0; c < 8; ++c) store_rgb_pixel(out + 3 * c, y[8 * r + c], cb[8 * r + c], cr[8 * r + c]);
     }
 }
 
-void convert_mcu_h2v1(int16_t x) {
+void convert_mcu_h2v1(uint8_t* const* rows, int16_t x) {
     const int16_t* cb = state.coef_blocks[1][0][0];
     const int16_t* cr = state.coef_blocks[2][0][0];
     for (int r = 0; r < 8; ++r) {
-        uint8_t* out = band_pixel(r, x);
+        uint8_t* out = pixel_at(rows, r, x);
         for (int half = 0; half < 2; ++half) {
             const int16_t* y = state.coef_blocks[0][half][0] + 8 * r;
             const int chroma = 8 * r + 4 * half;
@@ -74,11 +76,11 @@ void convert_mcu_h2v1(int16_t x) {
     }
 }
 
-void convert_mcu_h2v2(int16_t x) {
+void convert_mcu_h2v2(uint8_t* const* rows, int16_t x) {
     const int16_t* cb = state.coef_blocks[1][0][0];
     const int16_t* cr = state.coef_blocks[2][0][0];
     for (int r = 0; r < 16; ++r) {
-        uint8_t* out = band_pixel(r, x);
+        uint8_t* out = pixel_at(rows, r, x);
         for (int half = 0; half < 2; ++half) {
             const int16_t* y = state.coef_blocks[0][half][r / 8] + 8 * (r % 8);
             const int chroma = 8 * (r / 2) + 4 * half;
@@ -89,6 +91,63 @@ void convert_mcu_h2v2(int16_t x) {
 }
 
 #endif
+}  // namespace base
+
+#if defined(MIRUPIX_AVX2)
+namespace avx2 {
+
+// Rows r and r + 1 of two luminance blocks, sixteen pixels each, with the chroma of the lanes:
+// lane 0 is row r, lane 1 row r + 1.
+MIRUPIX_AVX2 inline void convert_row_pair_h2(uint8_t* const* rows, int r, int16_t x, const int16_t* left,
+                                             const int16_t* right, const ChromaTerms& chroma) {
+    uint8_t* const out[4] = {pixel_at(rows, r, x), pixel_at(rows, r, x) + 24, pixel_at(rows, r + 1, x),
+                             pixel_at(rows, r + 1, x) + 24};
+    store_rgb_pixels32(out, rgb_bytes(load_samples16(left), left_half_doubled(chroma), load_samples16(right),
+                                      right_half_doubled(chroma)));
+}
+
+// Rows r to r + 3 of eight pixels: lanes of rows r, r + 1, each with the row two further on.
+MIRUPIX_AVX2 void convert_mcu_h1v1(uint8_t* const* rows, int16_t x) {
+    const int16_t* y = state.coef_blocks[0][0][0];
+    const int16_t* cb = state.coef_blocks[1][0][0];
+    const int16_t* cr = state.coef_blocks[2][0][0];
+    for (int r = 0; r < 8; r += 4) {
+        uint8_t* const out[4] = {pixel_at(rows, r, x), pixel_at(rows, r + 2, x), pixel_at(rows, r + 1, x),
+                                 pixel_at(rows, r + 3, x)};
+        const int16_t a = static_cast<int16_t>(8 * r), b = static_cast<int16_t>(8 * r + 16);
+        store_rgb_pixels32(
+            out, rgb_bytes(load_samples16(y + a), chroma_terms(load_samples16(cb + a), load_samples16(cr + a)),
+                           load_samples16(y + b), chroma_terms(load_samples16(cb + b), load_samples16(cr + b))));
+    }
+}
+
+MIRUPIX_AVX2 void convert_mcu_h2v1(uint8_t* const* rows, int16_t x) {
+    for (int r = 0; r < 8; r += 2)
+        convert_row_pair_h2(rows, r, x, state.coef_blocks[0][0][0] + 8 * r, state.coef_blocks[0][1][0] + 8 * r,
+                            chroma_terms(load_samples16(state.coef_blocks[1][0][0] + 8 * r),
+                                         load_samples16(state.coef_blocks[2][0][0] + 8 * r)));
+}
+
+// Chroma row s serves rows 2s and 2s + 1, in both lanes.
+MIRUPIX_AVX2 void convert_mcu_h2v2(uint8_t* const* rows, int16_t x) {
+    for (int s = 0; s < 8; ++s) {
+        const int r = 2 * s;
+        convert_row_pair_h2(rows, r, x, state.coef_blocks[0][0][r / 8] + 8 * (r % 8),
+                            state.coef_blocks[0][1][r / 8] + 8 * (r % 8),
+                            chroma_terms(load_samples8_twice(state.coef_blocks[1][0][0] + 8 * s),
+                                         load_samples8_twice(state.coef_blocks[2][0][0] + 8 * s)));
+    }
+}
+
+}  // namespace avx2
+#endif
+
+void convert_mcu_h1v1(int16_t x) { convert_mcu_h1v1_into(state.band_rows, x); }
+void convert_mcu_h1v1_into(uint8_t* const* rows, int16_t x) { MIRUPIX_WIDEST(convert_mcu_h1v1)(rows, x); }
+void convert_mcu_h2v1(int16_t x) { convert_mcu_h2v1_into(state.band_rows, x); }
+void convert_mcu_h2v1_into(uint8_t* const* rows, int16_t x) { MIRUPIX_WIDEST(convert_mcu_h2v1)(rows, x); }
+void convert_mcu_h2v2(int16_t x) { convert_mcu_h2v2_into(state.band_rows, x); }
+void convert_mcu_h2v2_into(uint8_t* const* rows, int16_t x) { MIRUPIX_WIDEST(convert_mcu_h2v2)(rows, x); }
 
 void convert_mcu_general(int16_t x) {
     const int16_t hmax = state.max_h_samp;
@@ -104,7 +163,7 @@ void convert_mcu_general(int16_t x) {
         }
         SampleStepper stepper[3];
         int16_t sample[3] = {0, 0, 0};
-        uint8_t* out = band_pixel(i, x);
+        uint8_t* out = pixel_at(state.band_rows, i, x);
         for (int k = 0; k < hmax * 8; ++k) {
             for (int n = 0; n < 3; ++n)
                 if (stepper[n].step(h[n], hmax)) sample[n] = rows[n][stepper[n].block_column][stepper[n].column];

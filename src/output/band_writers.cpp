@@ -8,6 +8,7 @@
 #endif
 
 #include "jpeg/decoder_state.h"
+#include "jpeg/pixel_vectors_avx2.h"
 #include "output/frame_line.h"
 
 namespace output {
@@ -67,15 +68,69 @@ inline void mean_of_four_x4(uint8_t* out, const uint8_t* upper, const uint8_t* l
 }
 #endif
 
-// Output pixel k overwrites bytes 3k to 3k + 2 of the upper row, which no later pixel reads
-// (they lie at or before source pixel 2k); each group of four reads its sources before it stores.
-void halve_in_place(uint8_t* upper, const uint8_t* lower, int32_t width) {
+}  // namespace
+
+// Done in place (out = upper), output pixel k overwrites bytes 3k to 3k + 2 of the upper row,
+// which no later pixel reads (they lie at or before source pixel 2k); each group of pixels
+// reads its sources before it stores.
+namespace base {
+
+void halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width) {
     int32_t k = 0;
-    for (; k + 4 <= width; k += 4) mean_of_four_x4(upper + 3 * k, upper + 6 * k, lower + 6 * k);
-    for (; k < width; ++k) mean_of_four(upper + 3 * k, upper + 6 * k, lower + 6 * k);
+    for (; k + 4 <= width; k += 4) mean_of_four_x4(out + 3 * k, upper + 6 * k, lower + 6 * k);
+    for (; k < width; ++k) mean_of_four(out + 3 * k, upper + 6 * k, lower + 6 * k);
+}
+
+}  // namespace base
+
+#if defined(MIRUPIX_AVX2)
+namespace avx2 {
+namespace {
+
+// Source pixels 2k and 2k + 1 of each lane's pair, from the twelve bytes at its start, as
+// [r r g g b b] twice: the pair sums of each channel are then adjacent bytes.
+MIRUPIX_AVX2 inline __m256i channel_pair_sums(const uint8_t* lane0, const uint8_t* lane1) {
+    const __m256i pairs = _mm256_setr_epi8(0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, -1, -1, -1, -1,  //
+                                           0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, -1, -1, -1, -1);
+    const __m256i bytes =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(lane1), reinterpret_cast<const __m128i*>(lane0));
+    return _mm256_maddubs_epi16(_mm256_shuffle_epi8(bytes, pairs), _mm256_set1_epi8(1));
+}
+
+MIRUPIX_AVX2 inline void store_twelve(uint8_t* out, __m128i bytes) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    const auto last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+    std::memcpy(out + 8, &last, 4);
+}
+
+// Eight output pixels from sixteen of each row. The loads take sixteen bytes at source pixels
+// 0, 4 (first) and 2, 6 (second), four beyond the group at pixel 6: the caller leaves at least
+// one more output pixel, two source pixels, after the group.
+MIRUPIX_AVX2 inline void mean_of_four_x8(uint8_t* out, const uint8_t* upper, const uint8_t* lower) {
+    const __m256i two = _mm256_set1_epi16(2);
+    const __m256i first = _mm256_add_epi16(channel_pair_sums(upper, upper + 24), channel_pair_sums(lower, lower + 24));
+    const __m256i second =
+        _mm256_add_epi16(channel_pair_sums(upper + 12, upper + 36), channel_pair_sums(lower + 12, lower + 36));
+    const __m256i bytes = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(first, two), 2),
+                                              _mm256_srli_epi16(_mm256_add_epi16(second, two), 2));
+    // Each lane: six bytes of one pair, two spare, six of the next, two spare.
+    const __m256i packed =
+        _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1,  //
+                                                    0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1));
+    store_twelve(out, _mm256_castsi256_si128(packed));
+    store_twelve(out + 12, _mm256_extracti128_si256(packed, 1));
 }
 
 }  // namespace
+
+MIRUPIX_AVX2 void halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width) {
+    int32_t k = 0;
+    for (; k + 9 <= width; k += 8) mean_of_four_x8(out + 3 * k, upper + 6 * k, lower + 6 * k);
+    base::halve(out + 3 * k, upper + 6 * k, lower + 6 * k, width - k);
+}
+
+}  // namespace avx2
+#endif
 
 void write_band_full(int16_t y) {
     const int16_t width = std::min(state.image_width, state.frame_width);
@@ -97,7 +152,7 @@ void write_band_half(int16_t y) {
     // decoder has filled from the last MCU row.
     for (int32_t i = 0; i < rows; i += 2) {
         uint8_t* line = state.band_rows[i] + 3 * column;
-        halve_in_place(line, state.band_rows[i + 1] + 3 * column, width);
+        MIRUPIX_WIDEST(halve)(line, line, state.band_rows[i + 1] + 3 * column, width);
         put_frame_line((top + i) / 2, line, width);
     }
 }

@@ -17,4 +17,14 @@ void write_band_fit(int16_t y);
 // Fit modes, after the last band: the last, partial fitted line.
 void flush_fit();
 
+// The half-size means of a row pair: output pixel k at out from source pixels 2k and 2k + 1 of
+// upper and lower; out may be upper itself. The forms write_band_half chooses between, as for
+// the converters: base on every processor of the build, avx2 only where jpeg::has_avx2().
+namespace base {
+void halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width);
+}
+namespace avx2 {
+void halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width);
+}
+
 }  // namespace output

@@ -28,24 +28,26 @@ struct PixelPort {
         platform::out16(static_cast<uint16_t>(base + board::REG_Y_STATUS),
                         static_cast<uint16_t>(image_row % state.frame_height));
     }
-    [[gnu::flatten]] void pixel(int32_t c, int16_t luma, int16_t cb, int16_t cr) const {
+    [[gnu::flatten]] void pixel(int32_t c, const uint8_t* rgb) const {
         platform::out16(static_cast<uint16_t>(base + board::REG_X), static_cast<uint16_t>(first_frame_column + c));
-        uint8_t rgb[3];
-        jpeg::store_rgb_pixel(rgb, luma, cb, cr);
         platform::out8(static_cast<uint16_t>(base + board::REG_DATA), rgb[0]);
         platform::out8(static_cast<uint16_t>(base + board::REG_DATA_G), rgb[1]);
         platform::out8(static_cast<uint16_t>(base + board::REG_DATA_B), rgb[2]);
     }
 };
 
-// Luminance H x V blocks, both chroma components one block: the three common cases.
+// The MCU's pixels of the three common cases (luminance H x V blocks, both chroma components
+// one block), converted all at once by the band's converters before the first port access.
 template <int H, int V>
-struct FixedCase {
-    static void pixel(const PixelPort& port, int32_t c, int32_t r) {
-        const int32_t chroma = 8 * (r / V) + c / H;
-        port.pixel(c, state.coef_blocks[0][c / 8][r / 8][8 * (r % 8) + c % 8], state.coef_blocks[1][0][0][chroma],
-                   state.coef_blocks[2][0][0][chroma]);
+struct ConvertedMcu {
+    uint8_t rgb[8 * V][3 * 8 * H];
+
+    explicit ConvertedMcu(void (*convert_into)(uint8_t* const*, int16_t)) {
+        uint8_t* rows[8 * V];
+        for (int r = 0; r < 8 * V; ++r) rows[r] = rgb[r];
+        convert_into(rows, 0);
     }
+    const uint8_t* pixel(int32_t c, int32_t r) const { return &rgb[r][3 * c]; }
 };
 
 int32_t rows_to_draw(int16_t y, int32_t mcu_height) {
@@ -56,30 +58,31 @@ int32_t rows_to_draw(int16_t y, int32_t mcu_height) {
 // its columns in pairs that share one chroma sample, so an odd count draws the decoded column
 // just beyond the edge as well.
 template <int V>
-void draw_cut_row(const PixelPort& port, int32_t columns_left, int32_t r) {
+void draw_cut_row(const PixelPort& port, const ConvertedMcu<2, V>& mcu, int32_t columns_left, int32_t r) {
     const int32_t first = std::min<int32_t>(columns_left, 8);
     const int32_t second = columns_left > 8 ? columns_left - 8 : 0;
     for (int32_t m = 0; m < first; m += 2) {
-        FixedCase<2, V>::pixel(port, m, r);
-        FixedCase<2, V>::pixel(port, m + 1, r);
+        port.pixel(m, mcu.pixel(m, r));
+        port.pixel(m + 1, mcu.pixel(m + 1, r));
     }
     for (int32_t m = 0; m < second; m += 2) {
-        FixedCase<2, V>::pixel(port, 8 + m, r);
-        FixedCase<2, V>::pixel(port, 9 + m, r);
+        port.pixel(8 + m, mcu.pixel(8 + m, r));
+        port.pixel(9 + m, mcu.pixel(9 + m, r));
     }
 }
 
 template <int V>
-void draw_mcu_h2(int16_t X, int16_t y) {
+void draw_mcu_h2(int16_t X, int16_t y, void (*convert_into)(uint8_t* const*, int16_t)) {
     const PixelPort port(X);
+    const ConvertedMcu<2, V> mcu(convert_into);
     const int32_t rows = rows_to_draw(y, 8 * V);
     const int32_t columns_left = state.image_width - X;
     for (int32_t r = 0; r < rows; ++r) {
         port.start_row(y + r);
         if (columns_left > 16) {
-            for (int32_t c = 0; c < 16; ++c) FixedCase<2, V>::pixel(port, c, r);
+            for (int32_t c = 0; c < 16; ++c) port.pixel(c, mcu.pixel(c, r));
         } else {
-            draw_cut_row<V>(port, columns_left, r);
+            draw_cut_row<V>(port, mcu, columns_left, r);
         }
     }
 }
@@ -88,17 +91,18 @@ void draw_mcu_h2(int16_t X, int16_t y) {
 
 void draw_mcu_h1v1(int16_t X, int16_t y) {
     const PixelPort port(X);
+    const ConvertedMcu<1, 1> mcu(jpeg::convert_mcu_h1v1_into);
     const int32_t rows = rows_to_draw(y, 8);
     const int32_t columns = std::min<int32_t>(8, state.image_width - X);
     for (int32_t r = 0; r < rows; ++r) {
         port.start_row(y + r);
-        for (int32_t c = 0; c < columns; ++c) FixedCase<1, 1>::pixel(port, c, r);
+        for (int32_t c = 0; c < columns; ++c) port.pixel(c, mcu.pixel(c, r));
     }
 }
 
-void draw_mcu_h2v1(int16_t X, int16_t y) { draw_mcu_h2<1>(X, y); }
+void draw_mcu_h2v1(int16_t X, int16_t y) { draw_mcu_h2<1>(X, y, jpeg::convert_mcu_h2v1_into); }
 
-void draw_mcu_h2v2(int16_t X, int16_t y) { draw_mcu_h2<2>(X, y); }
+void draw_mcu_h2v2(int16_t X, int16_t y) { draw_mcu_h2<2>(X, y, jpeg::convert_mcu_h2v2_into); }
 
 void draw_mcu_general(int16_t X, int16_t y) {
     const PixelPort port(X);
@@ -117,7 +121,9 @@ void draw_mcu_general(int16_t X, int16_t y) {
                     samples[n] = state.coef_blocks[n][stepper.block_column][sample_row[n] / 8]
                                                   [8 * (sample_row[n] % 8) + stepper.column];
             }
-            port.pixel(c, samples[0], samples[1], samples[2]);
+            uint8_t rgb[3];
+            jpeg::store_rgb_pixel(rgb, samples[0], samples[1], samples[2]);
+            port.pixel(c, rgb);
         }
     }
 }

@@ -17,34 +17,46 @@ using jpeg::state;
 
 using FittedLine = std::array<uint8_t, 3 * jpeg::FIT_COLUMNS>;
 
+// A pixel's three channels in 16-bit fields of one word, so that one multiplication weighs all
+// three: the sums of the pass stay below 255 x 128, and a field never carries into the next.
+inline uint64_t channel_fields(const uint8_t* pixel) {
+    return pixel[0] | uint64_t{pixel[1]} << 16 | uint64_t{pixel[2]} << 32;
+}
+// Each field divided by 128.
+inline void store_fields_128th(uint8_t* out, uint64_t sums) {
+    for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(sums >> (16 * c + 7));
+}
+
 // The horizontal pass of one source row into scratch: display_width pixels, the last one
 // partial (less than the full weight, not rescaled). With -y the first image's scale and width
 // stay in force: the pass stops once display_width pixels are made, so a wider later image is
 // cut at the right, and a narrower one leaves black columns beyond its own width.
+// Output pixel k takes the whole weight of the source pixels that leave its weight below 128,
+// summed before they are weighed, then the completing pixel's share.
 void reduce_row(const uint8_t* row, uint8_t* scratch) {
     const int32_t step = state.scale_x;
     const int32_t limit = state.display_width;
+    const int32_t width = state.image_width;
     int32_t weight = 0;
-    int32_t sum[3] = {0, 0, 0};
+    uint64_t sums = 0;
+    int32_t x = 0;
     int32_t k = 0;
-    for (int32_t x = 0; x < state.image_width && k < limit; ++x) {
-        const uint8_t* pixel = row + 3 * x;
-        weight += step;
-        if (weight >= 128) {
-            const int32_t completes = 128 - (weight - step);
-            const int32_t starts = weight - 128;
-            for (int c = 0; c < 3; ++c) {
-                scratch[3 * k + c] = static_cast<uint8_t>((pixel[c] * completes + sum[c]) / 128);
-                sum[c] = pixel[c] * starts;
-            }
-            weight = starts;
-            ++k;
-        } else {
-            for (int c = 0; c < 3; ++c) sum[c] += pixel[c] * step;
-        }
+    for (; k < limit; ++k) {
+        const int32_t whole = std::min((127 - weight) / step, width - x);
+        uint64_t pixels = 0;
+        for (const int32_t end = x + whole; x < end; ++x) pixels += channel_fields(row + 3 * x);
+        sums += pixels * static_cast<uint32_t>(step);
+        weight += whole * step;
+        if (x == width) break;
+        const uint64_t completing = channel_fields(row + 3 * x);
+        ++x;
+        const int32_t starts = weight + step - 128;
+        store_fields_128th(scratch + 3 * k, sums + completing * static_cast<uint32_t>(step - starts));
+        sums = completing * static_cast<uint32_t>(starts);
+        weight = starts;
     }
     if (k < limit) {
-        for (int c = 0; c < 3; ++c) scratch[3 * k + c] = static_cast<uint8_t>(sum[c] / 128);
+        store_fields_128th(scratch + 3 * k, sums);
         ++k;
     }
     std::fill(scratch + 3 * k, scratch + 3 * limit, uint8_t{0});

@@ -2,6 +2,7 @@
 
 #include "jpeg/decoder_state.h"
 #include "jpeg/pixel_vectors.h"
+#include "jpeg/pixel_vectors_avx2.h"
 #include "jpeg/sample_stepper.h"
 
 namespace output {
@@ -29,6 +30,8 @@ void convert_mcu_grey_general(int16_t x) {
     }
 }
 
+namespace base {
+
 void convert_mcu_grey_direct(int16_t x) {
     for (int i = 0; i < state.max_v_samp * 8; ++i) {
         uint8_t* out = state.band_rows[i] + 3 * static_cast<int32_t>(x);
@@ -42,5 +45,30 @@ void convert_mcu_grey_direct(int16_t x) {
         }
     }
 }
+
+}  // namespace base
+
+#if defined(MIRUPIX_AVX2)
+namespace avx2 {
+
+// Block by block, four rows a pass: lanes of rows r and r + 1, each with the row two further on.
+MIRUPIX_AVX2 void convert_mcu_grey_direct(int16_t x) {
+    using namespace jpeg::avx2;
+    for (int b = 0; b < state.max_v_samp; ++b)
+        for (int j = 0; j < state.max_h_samp; ++j)
+            for (int r = 0; r < 8; r += 4) {
+                const int16_t* samples = state.coef_blocks[0][j][b] + 8 * r;
+                const int32_t column = 3 * static_cast<int32_t>(x) + 24 * j;
+                uint8_t* const* rows = state.band_rows + 8 * b + r;
+                uint8_t* const out[4] = {rows[0] + column, rows[2] + column, rows[1] + column, rows[3] + column};
+                store_grey_pixels32(out, _mm256_packus_epi16(grey_words(load_samples16(samples)),
+                                                             grey_words(load_samples16(samples + 16))));
+            }
+}
+
+}  // namespace avx2
+#endif
+
+void convert_mcu_grey_direct(int16_t x) { MIRUPIX_WIDEST(convert_mcu_grey_direct)(x); }
 
 }  // namespace output

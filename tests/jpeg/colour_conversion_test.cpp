@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "jpeg/vector_support.h"
 #include "support/band_fixture.h"
 
 namespace {
@@ -27,24 +28,40 @@ TEST(PixelConversion, WorkedValues) {
     EXPECT_EQ(rgb(30000, 0, 0), (Bytes{255, 255, 255}));
 }
 
-// The fixed converters (eight pixels at a time where the machine has vector arithmetic) are
-// the general one for their factors, byte for byte, also where the 16-bit sums wrap.
+// The fixed converters, in each form this processor runs (eight and 32 pixels at a time where
+// it has vector arithmetic), are the general one for their factors, byte for byte, also where
+// the 16-bit sums wrap, and write the MCU's pixels only.
 TEST(ColourConverters, FixedConvertersGiveTheGeneralBytes) {
+    using Converter = void (*)(int16_t);
     struct Case {
         const char* name;
         int h0, v0;
-        void (*fixed)(int16_t);
-    } cases[] = {{"1x1", 1, 1, jpeg::convert_mcu_h1v1}, {"2x1", 2, 1, jpeg::convert_mcu_h2v1}, {"2x2", 2, 2, jpeg::convert_mcu_h2v2}};
+        Converter chosen, base, avx2;
+    } cases[] = {
+        {"1x1", 1, 1, jpeg::convert_mcu_h1v1, [](int16_t x) { jpeg::base::convert_mcu_h1v1(state.band_rows, x); },
+         [](int16_t x) { jpeg::avx2::convert_mcu_h1v1(state.band_rows, x); }},
+        {"2x1", 2, 1, jpeg::convert_mcu_h2v1, [](int16_t x) { jpeg::base::convert_mcu_h2v1(state.band_rows, x); },
+         [](int16_t x) { jpeg::avx2::convert_mcu_h2v1(state.band_rows, x); }},
+        {"2x2", 2, 2, jpeg::convert_mcu_h2v2, [](int16_t x) { jpeg::base::convert_mcu_h2v2(state.band_rows, x); },
+         [](int16_t x) { jpeg::avx2::convert_mcu_h2v2(state.band_rows, x); }}};
     for (const Case& c : cases) {
-        BandRows fixed(48), general(48);
-        for (unsigned seed = 1; seed <= 10; ++seed) {
-            for (BandRows* band : {&fixed, &general}) {
-                for (int r = 0; r < jpeg::MAX_BAND_ROWS; ++r) state.band_rows[r] = const_cast<uint8_t*>(band->pixel(r, 0));
-                test_support::set_factors(c.h0, c.v0, 1, 1, 1, 1);
-                test_support::fill_random_blocks(seed, seed > 5 ? 32767 : 2300);
-                (band == &fixed ? c.fixed : jpeg::convert_mcu_general)(16);
+        std::vector<std::pair<const char*, Converter>> forms = {{"chosen", c.chosen}, {"base", c.base}};
+        if (jpeg::has_avx2()) forms.emplace_back("avx2", c.avx2);
+        for (const auto& [form, fixed] : forms) {
+            for (unsigned seed = 1; seed <= 10; ++seed) {
+                // The MCU at the right edge of rows exactly as wide: a store past it is seen.
+                const int x = 8 * c.h0;
+                BandRows general(2 * x), converted(2 * x);
+                for (BandRows* band : {&general, &converted}) {
+                    for (int r = 0; r < jpeg::MAX_BAND_ROWS; ++r)
+                        state.band_rows[r] = const_cast<uint8_t*>(band->pixel(r, 0));
+                    test_support::set_factors(c.h0, c.v0, 1, 1, 1, 1);
+                    test_support::fill_random_blocks(seed, seed > 5 ? 32767 : 2300);
+                    (band == &general ? jpeg::convert_mcu_general : fixed)(static_cast<int16_t>(x));
+                }
+                for (int r = 0; r < jpeg::MAX_BAND_ROWS; ++r)
+                    ASSERT_EQ(converted.row(r), general.row(r)) << c.name << " " << form << " row " << r;
             }
-            for (int r = 0; r < 16; ++r) ASSERT_EQ(fixed.row(r), general.row(r)) << c.name << " row " << r;
         }
     }
 }

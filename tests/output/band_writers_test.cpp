@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
+#include "jpeg/vector_support.h"
 #include "output/drawing_fixture.h"
 #include "output/output_mode.h"
 
@@ -68,6 +72,34 @@ TEST_F(BandWriters, HalfSizeMeansRoundHalvesUp) {
     output::write_band_half(0);
     EXPECT_EQ(frame(0, 0), (Rgb{12, 1, 255}));  // (10 + 11 + 12 + 13 + 2) / 4; (0 + 1 + 1 + 0 + 2) / 4
     EXPECT_EQ(frame(1, 0), (Rgb{10, 1, 255}));  // 10, 10, 10, 11; (255 x 2 + 254 x 2 + 2) / 4
+}
+
+// Each form of the pair means this processor runs, at every width up to 40 (each vector
+// width's groups and the pixels after them), in place as write_band_half uses them, on rows
+// exactly as long as their sources so that a read past them is seen.
+TEST(HalfSizeMeans, EveryFormGivesTheRoundedMeanOfEveryChannel) {
+    std::vector<std::pair<const char*, void (*)(uint8_t*, const uint8_t*, const uint8_t*, int32_t)>> forms = {
+        {"base", output::base::halve}};
+    if (jpeg::has_avx2()) forms.emplace_back("avx2", output::avx2::halve);
+    std::mt19937 random(5);
+    for (const auto& [form, halve] : forms)
+        for (int32_t width = 1; width <= 40; ++width) {
+            std::vector<uint8_t> upper(static_cast<size_t>(6 * width)), lower(upper.size());
+            for (uint8_t& b : upper) b = static_cast<uint8_t>(random());
+            for (uint8_t& b : lower) b = static_cast<uint8_t>(random());
+            std::vector<uint8_t> expected(static_cast<size_t>(3 * width));
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const size_t source = 6 * (i / 3) + i % 3;
+                expected[i] = static_cast<uint8_t>(
+                    (upper[source] + upper[source + 3] + lower[source] + lower[source + 3] + 2) / 4);
+            }
+            const std::vector<uint8_t> beyond(upper.begin() + 3 * width, upper.end());
+            halve(upper.data(), upper.data(), lower.data(), width);
+            ASSERT_EQ(std::vector<uint8_t>(upper.begin(), upper.begin() + 3 * width), expected)
+                << form << " width " << width;
+            ASSERT_EQ(std::vector<uint8_t>(upper.begin() + 3 * width, upper.end()), beyond)
+                << form << " width " << width;
+        }
 }
 
 TEST_F(BandWriters, HalfSizeOfAnOddImagePairsTheLastRowWithThePadding) {

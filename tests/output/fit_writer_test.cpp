@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "output/band_writers.h"
 #include "output/drawing_fixture.h"
 #include "output/output_mode.h"
@@ -28,6 +32,39 @@ TEST_F(FitWriter, PixelsAreTheWeightedSumsOfTheirSourcePixels) {
     EXPECT_EQ(frame(0, 0), grey(136));  // (100 x 81 + 200 x 47) / 128
     EXPECT_EQ(frame(1, 0), grey(84));   // (200 x 34 + 50 x 81 + 0 x 13) / 128
 }
+
+// Every channel of every fitted pixel, over rows of random colours at several scales: each
+// source pixel gives each output pixel the overlap of their spans, in 1/128 of a source pixel
+// per output pixel. Equal rows make the vertical pass give the horizontal one back.
+class FitWriterWidths : public FitWriter, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(FitWriterWidths, EveryChannelIsTheSumOfTheSourceOverlaps) {
+    std::mt19937 random(7);
+    const int16_t width = GetParam();
+    set_up(width, 8, output::MODE_FIT_WIDTH);
+    const int32_t s = state.scale_x;
+    std::vector<Rgb> source(static_cast<size_t>(width));
+    for (Rgb& p : source)
+        for (uint8_t& c : p) c = static_cast<uint8_t>(random());
+    for (int r = 0; r < 8; ++r)
+        for (int x = 0; x < width; ++x) set_pixel(r, x, source[static_cast<size_t>(x)]);
+    output::write_band_fit(0);
+    for (int k = 0; k < state.display_width; ++k) {
+        int32_t totals[3] = {0, 0, 0};
+        for (int x = 128 * k / s; x < width && x * s < 128 * (k + 1); ++x) {
+            const int32_t overlap = std::min((x + 1) * s, 128 * (k + 1)) - std::max(x * s, 128 * k);
+            for (int c = 0; c < 3; ++c) totals[c] += std::max(overlap, 0) * source[static_cast<size_t>(x)][c];
+        }
+        const Rgb expected = {static_cast<uint8_t>(totals[0] / 128), static_cast<uint8_t>(totals[1] / 128),
+                              static_cast<uint8_t>(totals[2] / 128)};
+        ASSERT_EQ(frame(k, 0), expected) << "width " << width << " pixel " << k;
+    }
+    if (state.display_width < state.frame_width) {
+        EXPECT_EQ(frame(state.display_width, 0), grey(0)) << width;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FitWriterWidths, ::testing::Values<int16_t>(1000, 1280, 2001, 4032, 5120));
 
 TEST_F(FitWriter, HalfScaleIsTheMeanRoundedDownAcrossAndDown) {
     set_up(1280, 16, output::MODE_FIT_WIDTH);

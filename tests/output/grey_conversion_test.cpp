@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "jpeg/vector_support.h"
 #include "support/band_fixture.h"
 
 namespace {
@@ -33,24 +34,31 @@ TEST(GreyConverters, OneByOneLuminanceInATwoByTwoFrameFillsTwoByTwoPixels) {
         }
 }
 
-// Also over every 16-bit value, where Y + 8 wraps.
+// Each form this processor runs, also over every 16-bit value, where Y + 8 wraps; the MCU ends
+// at the rows' right edge, where a store past it is seen.
 TEST(GreyConverters, DirectGivesTheGeneralBytes) {
-    for (const auto& f : {std::array<int, 2>{1, 1}, {2, 1}, {2, 2}, {1, 2}, {4, 1}}) {
-        for (const int spread : {2300, 32767}) {
-            test_support::BandRows general(64);
-            test_support::set_factors(f[0], f[1], 1, 1, 1, 1);
-            test_support::fill_random_blocks(3, spread);
-            output::convert_mcu_grey_general(32);
-            std::vector<std::vector<uint8_t>> expected;
-            for (int r = 0; r < 16; ++r) expected.push_back(general.row(r));
-            test_support::BandRows direct(64);
-            test_support::set_factors(f[0], f[1], 1, 1, 1, 1);
-            test_support::fill_random_blocks(3, spread);
-            output::convert_mcu_grey_direct(32);
-            for (int r = 0; r < 16; ++r)
-                ASSERT_EQ(direct.row(r), expected[r]) << f[0] << "x" << f[1] << " spread " << spread << " row " << r;
+    std::vector<std::pair<const char*, void (*)(int16_t)>> forms = {{"chosen", output::convert_mcu_grey_direct},
+                                                                    {"base", output::base::convert_mcu_grey_direct}};
+    if (jpeg::has_avx2()) forms.emplace_back("avx2", output::avx2::convert_mcu_grey_direct);
+    for (const auto& [form, direct_form] : forms)
+        for (const auto& f : {std::array<int, 2>{1, 1}, {2, 1}, {2, 2}, {1, 2}, {4, 1}}) {
+            for (const int spread : {2300, 32767}) {
+                const int x = 8 * f[0];
+                test_support::BandRows general(2 * x);
+                test_support::set_factors(f[0], f[1], 1, 1, 1, 1);
+                test_support::fill_random_blocks(3, spread);
+                output::convert_mcu_grey_general(static_cast<int16_t>(x));
+                std::vector<std::vector<uint8_t>> expected;
+                for (int r = 0; r < jpeg::MAX_BAND_ROWS; ++r) expected.push_back(general.row(r));
+                test_support::BandRows direct(2 * x);
+                test_support::set_factors(f[0], f[1], 1, 1, 1, 1);
+                test_support::fill_random_blocks(3, spread);
+                direct_form(static_cast<int16_t>(x));
+                for (int r = 0; r < jpeg::MAX_BAND_ROWS; ++r)
+                    ASSERT_EQ(direct.row(r), expected[r])
+                        << form << " " << f[0] << "x" << f[1] << " spread " << spread << " row " << r;
+            }
         }
-    }
 }
 
 }  // namespace
