@@ -168,6 +168,18 @@ void decode_mcu() {
     in.commit();
 }
 
+void decode_mcu_pair() {
+    const ScanTables t = tables_of(0);
+    PendingBlocks pending;
+    for (int m = 0; m < 2; ++m) {
+        restart_check();
+        BitStream in;
+        decode_block(in, pending, state.coef_blocks[0][m][0], t.component, t.dc_table, t.ac_table, t.quant);
+        in.commit();
+    }
+    pending.finish();
+}
+
 void decode_mcu_luma() {
     restart_check();
     BitStream in;

@@ -30,5 +30,9 @@ void decode_mcu();
 void decode_mcu_luma();
 // Entry 0 of every block: the block's mean sample. AC codes read and dropped; no inverse DCT.
 void decode_mcu_dc();
+// Two MCUs of a scan of one 1x1 component, as two calls of decode_mcu would make them: the
+// first into coef_blocks[0][0][0], the second into coef_blocks[0][1][0] (which such a scan
+// leaves unused), their inverse DCTs taken together.
+void decode_mcu_pair();
 
 }  // namespace jpeg

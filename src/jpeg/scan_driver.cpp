@@ -1,5 +1,7 @@
 #include "jpeg/scan_driver.h"
 
+#include <cstring>
+
 #include "app/console_control.h"
 #include "app/text_output.h"
 #include "board/display_setup.h"
@@ -20,6 +22,7 @@ namespace {
 // What runs for each MCU and each band of one scan, chosen once before the loops.
 struct ScanRoutines {
     void (*decode)();
+    void (*decode_pair)();                    // two MCUs at once where the scan allows it, or none
     void (*convert)(int16_t X);               // into the band; none in block mode
     void (*draw)(int16_t X, int16_t y);       // straight into the frame; block mode only
     void (*write_band)(int16_t y);            // none in block mode
@@ -53,22 +56,22 @@ ScanRoutines interleaved_routines() {
     const SamplingCase sampling = sampling_case();
     switch (state.output_mode) {
     case output::MODE_COLOUR:
-        return {decode_mcu, sampling.convert, nullptr, output::write_band_full, false};
+        return {decode_mcu, nullptr, sampling.convert, nullptr, output::write_band_full, false};
     case output::MODE_MONOCHROME: {
         const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
         const bool direct = luma.h_samp == state.max_h_samp && luma.v_samp == state.max_v_samp;
-        return {decode_mcu_luma, direct ? output::convert_mcu_grey_direct : output::convert_mcu_grey_general,
+        return {decode_mcu_luma, nullptr, direct ? output::convert_mcu_grey_direct : output::convert_mcu_grey_general,
                 nullptr, output::write_band_full, false};
     }
     case output::MODE_HALF:
-        return {decode_mcu, sampling.convert, nullptr, output::write_band_half, false};
+        return {decode_mcu, nullptr, sampling.convert, nullptr, output::write_band_half, false};
     case output::MODE_BLOCK:
-        return {decode_mcu, nullptr, sampling.draw, nullptr, false};
+        return {decode_mcu, nullptr, nullptr, sampling.draw, nullptr, false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
-        return {decode_mcu, sampling.convert, nullptr, output::write_band_fit, true};
+        return {decode_mcu, nullptr, sampling.convert, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
-        return {decode_mcu_dc, output::convert_mcu_eighth, nullptr, output::write_band_eighth, false};
+        return {decode_mcu_dc, nullptr, output::convert_mcu_eighth, nullptr, output::write_band_eighth, false};
     default:
         refuse_mode();
     }
@@ -80,14 +83,14 @@ ScanRoutines single_component_routines() {
     case output::MODE_COLOUR:
     case output::MODE_MONOCHROME:
     case output::MODE_BLOCK:
-        return {decode_mcu, output::convert_mcu_grey_direct, nullptr, output::write_band_full, false};
+        return {decode_mcu, decode_mcu_pair, output::convert_mcu_grey_direct, nullptr, output::write_band_full, false};
     case output::MODE_HALF:
-        return {decode_mcu, output::convert_mcu_grey_direct, nullptr, output::write_band_half, false};
+        return {decode_mcu, decode_mcu_pair, output::convert_mcu_grey_direct, nullptr, output::write_band_half, false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
-        return {decode_mcu, output::convert_mcu_grey_direct, nullptr, output::write_band_fit, true};
+        return {decode_mcu, decode_mcu_pair, output::convert_mcu_grey_direct, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
-        return {decode_mcu_dc, output::convert_mcu_eighth_grey, nullptr, output::write_band_eighth, false};
+        return {decode_mcu_dc, nullptr, output::convert_mcu_eighth_grey, nullptr, output::write_band_eighth, false};
     default:
         refuse_mode();
     }
@@ -129,6 +132,14 @@ void run_bands(const ScanRoutines& routines) {
         else if (y == 192)
             platform::text_display_off();
         for (int32_t X = 0; X < state.image_width; X += mcu_width) {
+            if (routines.decode_pair != nullptr && X + mcu_width < state.image_width) {
+                routines.decode_pair();
+                routines.convert(static_cast<int16_t>(X));
+                std::memcpy(state.coef_blocks[0][0][0], state.coef_blocks[0][1][0], sizeof(Block));
+                X += mcu_width;
+                routines.convert(static_cast<int16_t>(X));
+                continue;
+            }
             routines.decode();
             if (routines.convert != nullptr)
                 routines.convert(static_cast<int16_t>(X));

@@ -82,6 +82,25 @@ TEST_F(OutputModes, FullSizeHoldsTheDecodedPictureInEverySamplingCase) {
     }
 }
 
+// A one-component picture is decoded two MCUs at a time: rows of an odd number of MCUs and
+// restart markers between the two of a pair come out as the MCU-by-MCU decoding makes them of
+// the same picture coded without markers (which only change how the coefficients are coded).
+TEST_F(OutputModes, GreyMcusInPairsAcrossRestartMarkers) {
+    test_support::EncodeOptions options;
+    options.width = 67;
+    options.height = 45;
+    options.components = 1;
+    options.h_samp[0] = options.v_samp[0] = 1;
+    const auto pattern = test_support::test_pattern(67, 45, 1, 5);
+    const Picture expected = core_picture(test_support::encode_jpeg(options, pattern));
+    for (int restart_interval : {1, 3, 4}) {
+        SCOPED_TRACE(restart_interval);
+        options.restart_interval = restart_interval;
+        ASSERT_EQ(run(test_support::encode_jpeg(options, pattern), {"-w0"}), 0) << t->output();
+        expect_frame_holds(expected);
+    }
+}
+
 // libjpeg-turbo's decoding within the core's tolerance; pixels where a reference byte sits at
 // 0 or 255 (reconstruction overshoot, clamped differently) are left out.
 void expect_close_to_reference(const Picture& drawn, const std::string& jpeg) {
