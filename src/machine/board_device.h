@@ -20,8 +20,8 @@ namespace machine {
 class PortBus;
 
 // How the simulated board misbehaves, for the tests of the driver's failure paths. A change
-// takes effect at the board's next access that is not part of a pixel row or of direct pixel
-// writes (the bus runs those on its own).
+// takes effect at the board's next access that is not part of a pixel row, of direct pixel
+// writes or a status read (the bus runs those on its own).
 struct BoardSettings {
     bool second_method_only = false;     // identification by the status word only
     uint8_t identification_byte = 0x45;  // what REG_ID answers
@@ -79,7 +79,7 @@ public:
     static constexpr int SCREEN_WIDTH = 640;
     static constexpr int SCREEN_HEIGHT = 400;
     static constexpr uint32_t MEMORY_PIXELS = 517120;
-    static constexpr uint16_t BUSY_STATUS = 0xFFFF;
+    static constexpr uint16_t BUSY_STATUS = BoardStream::BUSY_STATUS;
     static constexpr uint16_t BUSY_READS = 3;  // status reads that answer busy after each command
 
     BoardDevice();

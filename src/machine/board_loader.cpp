@@ -53,7 +53,7 @@ void BoardDevice::loader_write_byte(uint8_t value) {
         violation(BoardViolation::out_of_order, REG_BYTE_DATA, value);
         return;
     }
-    if (x_ >= 256) {
+    if (x_ >= BoardStream::RECORD_BYTES) {
         violation(BoardViolation::bad_parameter, REG_BYTE_DATA, value);
         return;
     }

@@ -1,8 +1,10 @@
-// What the port bus may run on its own: a pixel row of a 24-bit write or read, from the pixel
-// after the one that decided the pixel size up to the row's last pixel but one, as far as the
-// pixels stay inside the window (a write) or the frame (a read); and direct pixel writes while
-// no transfer is open. The row's last pixel comes to the board, which ends the row; so do the
-// accesses of every other state, which the board checks one by one.
+// What the port bus may run on its own: status reads in either regime, unless the board is
+// stuck or counting down to its identification answer; the staging address and bytes of an
+// open loader record; a pixel row of a 24-bit write or read, from the pixel after the one that
+// decided the pixel size up to the row's last pixel but one, as far as the pixels stay inside
+// the window (a write) or the frame (a read); and direct pixel writes while no transfer is
+// open. The row's last pixel comes to the board, which ends the row; so do the accesses of
+// every other state, which the board checks one by one.
 #include <algorithm>
 
 #include "machine/board_device.h"
@@ -24,7 +26,23 @@ uint32_t span(uint32_t first, uint32_t last, uint32_t size) {
 }  // namespace
 
 void BoardDevice::open_stream(BoardStream& s) {
-    if (regime_ != Regime::firmware || base_index_ < 0) return;
+    if (base_index_ < 0) return;
+    if (identify_countdown_ == 0 && !stuck()) {
+        s.board = this;
+        s.status_port = PortBus::board_port(base_index_, REG_Y_STATUS);
+        s.busy_reads = busy_reads_;
+        s.status = status_value_;
+    }
+    if (regime_ == Regime::loader) {
+        if (unlock_step_ != 0 || !record_open_) return;
+        s.board = this;
+        s.column_port = PortBus::board_port(base_index_, REG_X);
+        s.column = x_;
+        s.staging_port = PortBus::board_port(base_index_, REG_BYTE_DATA);
+        s.staging = staging_.data();
+        s.bytes_staged = bytes_staged_;
+        return;
+    }
     const Transfer& t = transfer_;
     const auto& w = display_.window;
     const uint32_t frame_width = display_.frame_width;
@@ -67,13 +85,15 @@ void BoardDevice::open_stream(BoardStream& s) {
 }
 
 void BoardDevice::close_stream(const BoardStream& s) {
-    if (s.column_port != BoardStream::NO_PORT) {
-        x_ = s.column;
+    if (s.status_port != BoardStream::NO_PORT) busy_reads_ = s.busy_reads;
+    if (s.column_port != BoardStream::NO_PORT) x_ = s.column;
+    if (s.staging_port != BoardStream::NO_PORT) bytes_staged_ = s.bytes_staged;
+    if (s.line_port != BoardStream::NO_PORT) {
         y_ = s.line;
         direct_stage_ = static_cast<uint8_t>(s.colour_port - s.red_port);
         direct_rg_ = s.red_green;
-        return;
     }
+    if (s.start == nullptr) return;
     Transfer& t = transfer_;
     t.column = static_cast<uint16_t>(s.first_column + (s.next - s.start) / 3);
     if (s.write_byte_port != BoardStream::NO_PORT) {

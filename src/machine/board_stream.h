@@ -1,8 +1,11 @@
 // The steady part of the board's data phases, run by the port bus without calling the board:
-// the pixels of a row of a 24-bit write or read, and the direct pixel writes. After every
-// access the bus hands to the board, the board opens in it what its state lets the next
-// accesses do (BoardDevice::open_stream); before the next such access it takes it back
-// (BoardDevice::close_stream) with everything the stream did. An access the stream does not
+// the pixels of a row of a 24-bit write or read, the direct pixel writes, the loader's staged
+// bytes and the status reads of the ready polls. After every access the bus hands to the
+// board, the board opens in it what its state lets the next accesses do
+// (BoardDevice::open_stream); before the next such access it takes it back
+// (BoardDevice::close_stream) with everything the stream did, and the stream is closed with
+// close(): a part whose port is NO_PORT (or, for a row, whose `start` is null) is not open,
+// and open_stream sets every field of a part it opens. An access the stream does not
 // take goes to the board, which checks it in full; so a stream holds only accesses the
 // board's protocol allows, each doing exactly what the board would do with it.
 #pragma once
@@ -34,16 +37,18 @@ struct BoardStream {
     uint8_t* next = nullptr;
     uint8_t* end = nullptr;
 
+    // REG_X as a word: the column of direct pixel writes, the staging address in the loader.
+    uint32_t column_port = NO_PORT;
+    uint16_t column = 0;
+
     // Direct pixel writes: the column and the line as words, then red, green and blue bytes
     // at REG_DATA, REG_DATA_G, REG_DATA_B (colour_port is the one due; colour_port - red_port
     // the stage). Blue stores the pixel when column and line lie inside the window and the
     // frame: columns first_column_stored to + columns_stored, lines first_line_stored to
     // + lines_stored; line_columns is columns_stored on such a line, else 0.
-    uint32_t column_port = NO_PORT;
     uint32_t line_port = NO_PORT;
     uint32_t colour_port = NO_PORT;
     uint32_t red_port = NO_PORT;
-    uint16_t column = 0;
     uint16_t line = 0;
     std::array<uint8_t, 2> red_green{};
     uint8_t* frame = nullptr;
@@ -51,6 +56,27 @@ struct BoardStream {
     uint32_t first_column_stored = 0, columns_stored = 0;
     uint32_t first_line_stored = 0, lines_stored = 0;
     uint32_t line_columns = 0;
+
+    // Status reads: BUSY for the first busy_reads of them, then `status`. Open only while
+    // nothing but a status read's count changes what a status read answers.
+    static constexpr uint16_t BUSY_STATUS = 0xFFFF;
+    uint32_t status_port = NO_PORT;
+    uint32_t busy_reads = 0;
+    uint16_t status = 0;
+
+    // The loader's open record: a byte at REG_BYTE_DATA goes to staging[column] when the
+    // column is one of a record's RECORD_BYTES.
+    static constexpr uint32_t RECORD_BYTES = 256;
+    uint32_t staging_port = NO_PORT;
+    uint8_t* staging = nullptr;
+    uint16_t bytes_staged = 0;
+
+    void close() {
+        board = nullptr;
+        write_word_port = write_byte_port = read_word_port = read_byte_port = NO_PORT;
+        start = nullptr;
+        column_port = line_port = colour_port = status_port = staging_port = NO_PORT;
+    }
 
     // Each takes the access, and then returns true, when it is the stream's.
     bool out16(uint32_t port, uint16_t value) {
@@ -101,6 +127,11 @@ struct BoardStream {
             }
             return true;
         }
+        if (port == staging_port && column < RECORD_BYTES) {
+            staging[column] = value;
+            ++bytes_staged;
+            return true;
+        }
         return false;
     }
 
@@ -126,6 +157,11 @@ struct BoardStream {
     }
 
     bool in16(uint32_t port, uint16_t& value) {
+        if (port == status_port) {
+            value = busy_reads != 0 ? BUSY_STATUS : status;
+            busy_reads -= busy_reads != 0;
+            return true;
+        }
         if (port != read_word_port) return false;
         value = static_cast<uint16_t>(next[0] | next[1] << 8);
         read_word_port = NO_PORT;
