@@ -67,7 +67,7 @@ void BoardDevice::loader_store() {
     if (!record_open_) violation(BoardViolation::out_of_order, REG_COMMAND, LOADER_STORE);
     else if (count != bytes_staged_ || count > 255) violation(BoardViolation::data_phase_length, REG_COMMAND, count);
     else if (address + count > 0x10000) violation(BoardViolation::bad_parameter, REG_COMMAND, address);
-    else std::copy_n(staging_.begin(), count, controller_.begin() + address);
+    else std::copy_n(staging_.begin(), count, memory_.controller() + address);
     record_open_ = false;
     become_busy();
 }
@@ -77,7 +77,7 @@ void BoardDevice::loader_start() {
     if (record_open_) violation(BoardViolation::out_of_order, REG_COMMAND, LOADER_START);
     // A controller memory that is not the image stays in the loader: the firmware never
     // answers, and the driver's next mailbox command finds the board busy.
-    if (controller_checksum(controller_.data()) != FIRMWARE_CHECKSUM) return;
+    if (controller_checksum(memory_.controller()) != FIRMWARE_CHECKSUM) return;
     regime_ = Regime::firmware;
     display_ = BoardDisplayState{};
 }

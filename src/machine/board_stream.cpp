@@ -57,7 +57,7 @@ void BoardDevice::open_stream(BoardStream& s) {
         s.column = x_;
         s.line = y_;
         s.red_green = direct_rg_;
-        s.frame = frame_.data();
+        s.frame = memory_.frame();
         s.line_bytes = frame_width * 3;
         s.first_column_stored = w[0];
         s.columns_stored = span(w[0], w[2], frame_width);
@@ -76,7 +76,7 @@ void BoardDevice::open_stream(BoardStream& s) {
     const uint32_t inside = writing ? (x >= w[0] ? span(x, w[2], frame_width) : 0) : span(x, frame_width - 1, frame_width);
     const uint32_t columns = std::min<uint32_t>(line_inside ? inside : 0, t.width - 1u - t.column);
     if (columns == 0) return;
-    uint8_t* first = &frame_[(y * frame_width + x) * 3];
+    uint8_t* first = memory_.frame() + (y * frame_width + x) * 3;
     s.board = this;
     s.first_column = t.column;
     s.start = s.next = first;
