@@ -12,14 +12,16 @@ using namespace board_protocol;
 
 uint32_t controller_checksum(const uint8_t* memory) {
     // Fletcher-32 over the controller's 64 KiB, byte by byte: a byte missing, changed or
-    // stored at another address changes it.
-    uint32_t low = 0;
-    uint32_t high = 0;
+    // stored at another address changes it. Both sums are reduced modulo 65535 once, at the
+    // end, which gives what reducing after every byte gives: 64-bit sums of 64 KiB cannot
+    // overflow.
+    uint64_t low = 0;
+    uint64_t high = 0;
     for (uint32_t address = 0; address < 0x10000; ++address) {
-        low = (low + memory[address]) % 65535;
-        high = (high + low) % 65535;
+        low += memory[address];
+        high += low;
     }
-    return high << 16 | low;
+    return static_cast<uint32_t>(high % 65535) << 16 | static_cast<uint32_t>(low % 65535);
 }
 
 // Reset and unlock: back to the loader, everything pending dropped. The controller's memory and
