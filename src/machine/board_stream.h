@@ -37,25 +37,28 @@ struct BoardStream {
     uint8_t* next = nullptr;
     uint8_t* end = nullptr;
 
-    // REG_X as a word: the column of direct pixel writes, the staging address in the loader.
+    // The registers that a word only sets while no unlock sequence is under way: REG_X (the
+    // column of direct pixel writes and transfers, the staging address in the loader),
+    // REG_WIDTH, and in the firmware REG_Y_STATUS (the line) unless a cursor upload waits for
+    // its handshake there. column_port and width_port open together.
     uint32_t column_port = NO_PORT;
-    uint16_t column = 0;
-
-    // Direct pixel writes: the column and the line as words, then red, green and blue bytes
-    // at REG_DATA, REG_DATA_G, REG_DATA_B (colour_port is the one due; colour_port - red_port
-    // the stage). Blue stores the pixel when column and line lie inside the window and the
-    // frame: columns first_column_stored to + columns_stored, lines first_line_stored to
-    // + lines_stored; line_columns is columns_stored on such a line, else 0.
+    uint32_t width_port = NO_PORT;
     uint32_t line_port = NO_PORT;
+    uint16_t column = 0;
+    uint16_t width = 0;
+    uint16_t line = 0;
+
+    // Direct pixel writes: red, green and blue bytes at REG_DATA, REG_DATA_G, REG_DATA_B
+    // (colour_port is the one due; colour_port - red_port the stage). Blue stores the pixel
+    // when column and line lie inside the window and the frame: columns first_column_stored
+    // to + columns_stored, lines first_line_stored to + lines_stored.
     uint32_t colour_port = NO_PORT;
     uint32_t red_port = NO_PORT;
-    uint16_t line = 0;
     std::array<uint8_t, 2> red_green{};
     uint8_t* frame = nullptr;
     uint32_t line_bytes = 0;  // frame width x 3
     uint32_t first_column_stored = 0, columns_stored = 0;
     uint32_t first_line_stored = 0, lines_stored = 0;
-    uint32_t line_columns = 0;
 
     // Status reads: BUSY for the first busy_reads of them, then `status`. Open only while
     // nothing but a status read's count changes what a status read answers.
@@ -75,7 +78,7 @@ struct BoardStream {
         board = nullptr;
         write_word_port = write_byte_port = read_word_port = read_byte_port = NO_PORT;
         start = nullptr;
-        column_port = line_port = colour_port = status_port = staging_port = NO_PORT;
+        column_port = width_port = line_port = colour_port = status_port = staging_port = NO_PORT;
     }
 
     // Each takes the access, and then returns true, when it is the stream's.
@@ -92,7 +95,10 @@ struct BoardStream {
         }
         if (port == line_port) {
             line = value;
-            line_columns = value - first_line_stored < lines_stored ? columns_stored : 0;
+            return true;
+        }
+        if (port == width_port) {
+            width = value;
             return true;
         }
         return false;
@@ -119,7 +125,7 @@ struct BoardStream {
                 return true;
             }
             colour_port = red_port;
-            if (column - first_column_stored < line_columns) {
+            if (column - first_column_stored < columns_stored && line - first_line_stored < lines_stored) {
                 uint8_t* pixel = frame + line * line_bytes + column * 3u;
                 pixel[0] = red_green[0];
                 pixel[1] = red_green[1];
