@@ -13,13 +13,22 @@ using namespace board_protocol;
 uint32_t controller_checksum(const uint8_t* memory) {
     // Fletcher-32 over the controller's 64 KiB, byte by byte: a byte missing, changed or
     // stored at another address changes it. Both sums are reduced modulo 65535 once, at the
-    // end, which gives what reducing after every byte gives: 64-bit sums of 64 KiB cannot
-    // overflow.
+    // end, which gives what reducing after every byte gives. Over a block, the running sum
+    // adds to the high sum the low sum it started with once per byte, and each byte once for
+    // itself and for every byte after it in the block: a weighted sum without a chain from
+    // byte to byte, which fits 32 bits (255 x BLOCK x (BLOCK + 1) / 2).
+    constexpr uint32_t BLOCK = 4096;
     uint64_t low = 0;
     uint64_t high = 0;
-    for (uint32_t address = 0; address < 0x10000; ++address) {
-        low += memory[address];
-        high += low;
+    for (uint32_t block = 0; block < 0x10000; block += BLOCK) {
+        uint32_t sum = 0;
+        uint32_t weighted = 0;
+        for (uint32_t i = 0; i < BLOCK; ++i) {
+            sum += memory[block + i];
+            weighted += (BLOCK - i) * memory[block + i];
+        }
+        high += BLOCK * low + weighted;
+        low += sum;
     }
     return static_cast<uint32_t>(high % 65535) << 16 | static_cast<uint32_t>(low % 65535);
 }
