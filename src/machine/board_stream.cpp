@@ -1,10 +1,10 @@
 // What the port bus may run on its own: status reads in either regime, unless the board is
 // stuck or counting down to its identification answer; the register words that only set a
-// register; the staged bytes of an open loader record; a pixel row of a 24-bit write or read, from the pixel after the one that
-// decided the pixel size up to the row's last pixel but one, as far as the pixels stay inside
-// the window (a write) or the frame (a read); and direct pixel writes while no transfer is
-// open. The row's last pixel comes to the board, which ends the row; so do the accesses of
-// every other state, which the board checks one by one.
+// register; the staged bytes of an open loader record; a pixel row of a 24-bit write or read
+// (unless the row's first pixel has shown four bytes), up to the row's last pixel but one, as
+// far as the pixels stay inside the window (a write) or the frame (a read); and direct pixel
+// writes while no transfer is open. The row's last pixel comes to the board, which ends the
+// row; so do the accesses of every other state, which the board checks one by one.
 #include <algorithm>
 
 #include "machine/board_device.h"
@@ -70,7 +70,7 @@ void BoardDevice::open_stream(BoardStream& s) {
     }
     const bool writing = t.kind == TransferKind::write_pixels;
     if ((!writing && t.kind != TransferKind::read_pixels) || (writing && !plain_words) || !t.row_open ||
-        t.size != PixelSize::bytes3 || t.second_half || busy() || t.column + 1 >= t.width)
+        t.size == PixelSize::bytes4 || t.second_half || s.status_port == BoardStream::NO_PORT || t.column + 1 >= t.width)
         return;
     const uint32_t x = uint32_t{t.x} + t.column;
     const uint32_t y = uint32_t{t.y} + t.row;
@@ -100,6 +100,7 @@ void BoardDevice::close_stream(const BoardStream& s) {
     if (s.start == nullptr) return;
     Transfer& t = transfer_;
     t.column = static_cast<uint16_t>(s.first_column + (s.next - s.start) / 3);
+    if (s.next != s.start) t.size = PixelSize::bytes3;  // a whole pixel of a word and a byte
     if (s.write_byte_port != BoardStream::NO_PORT) {
         t.pixel = {static_cast<uint8_t>(s.word), static_cast<uint8_t>(s.word >> 8), 0};
         t.second_half = true;

@@ -27,6 +27,8 @@ struct BoardStream {
     // A row of a transfer: a word and then a byte at the data port for each pixel, from `next`
     // up to `end` in frame memory. A write keeps the word of the pixel under way in `word`
     // and stores the pixel with its byte. `start` and `first_column` are where the run began.
+    // A row opens with the status reads, perhaps while the board is still busy: its first
+    // pixel waits for them to have counted the busy reads down.
     uint32_t write_word_port = NO_PORT;
     uint32_t write_byte_port = NO_PORT;
     uint32_t read_word_port = NO_PORT;
@@ -83,7 +85,7 @@ struct BoardStream {
 
     // Each takes the access, and then returns true, when it is the stream's.
     bool out16(uint32_t port, uint16_t value) {
-        if (port == write_word_port) {
+        if (port == write_word_port && busy_reads == 0) {
             word = value;
             write_word_port = NO_PORT;
             write_byte_port = port;
@@ -144,7 +146,7 @@ struct BoardStream {
     // The first of `count` pixels, each a word and a byte, in one copy: as many as the row holds
     // when the word of a pixel is due at `port`, else none. Returns how many it took.
     uint32_t out_pixels24(uint32_t port, const uint8_t* pixels, uint32_t count) {
-        if (port != write_word_port) return 0;
+        if (port != write_word_port || busy_reads != 0) return 0;
         const uint32_t bytes = 3 * std::min<uint32_t>(count, static_cast<uint32_t>(end - next) / 3);
         if (bytes == 0) return 0;
         std::memcpy(next, pixels, bytes);
@@ -154,7 +156,7 @@ struct BoardStream {
     }
 
     uint32_t in_pixels24(uint32_t port, uint8_t* pixels, uint32_t count) {
-        if (port != read_word_port) return 0;
+        if (port != read_word_port || busy_reads != 0) return 0;
         const uint32_t bytes = 3 * std::min<uint32_t>(count, static_cast<uint32_t>(end - next) / 3);
         std::memcpy(pixels, next, bytes);
         next += bytes;
@@ -168,7 +170,7 @@ struct BoardStream {
             busy_reads -= busy_reads != 0;
             return true;
         }
-        if (port != read_word_port) return false;
+        if (port != read_word_port || busy_reads != 0) return false;
         value = static_cast<uint16_t>(next[0] | next[1] << 8);
         read_word_port = NO_PORT;
         read_byte_port = port;

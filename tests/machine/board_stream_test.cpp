@@ -241,6 +241,33 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
              p.write_pixels(11, 29);
              p.close();
          }, true},
+        {"first pixels while the board is busy after the start", [](Ports& p) {
+             p.command(board::TRANSFER_CONTROL, {1});
+             p.bus.out16(X, 0);
+             p.bus.out16(Y_STATUS, 16);
+             p.bus.out16(WIDTH, 20);
+             p.ready();
+             p.bus.out16(START, 1);
+             p.write_pixels(0, 1);  // busy: refused
+             p.statuses(2);
+             p.write_row(0, 1);  // still busy for one read
+             p.ready();
+             p.write_row(0, 20);
+             p.close();
+         }, true},
+        {"rows of four-byte pixels, written and read back", [](Ports& p) {
+             p.open(1, 0, 17, 10);
+             for (int i = 0; i < 10; ++i) {
+                 p.bus.out16(DATA, static_cast<uint16_t>(0x0101 * i));
+                 p.bus.out16(DATA, static_cast<uint16_t>(0x0302 + i));
+             }
+             p.ready();
+             p.close();
+             p.open(0, 0, 17, 10);
+             for (int i = 0; i < 20; ++i) p.read.push_back(p.bus.in16(DATA));
+             p.ready();
+             p.close();
+         }, false},
         {"rows written and read back", [](Ports& p) {
              p.open(1, 630, 10, 20);
              p.write_pixels(0, 20);
