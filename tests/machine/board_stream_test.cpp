@@ -39,13 +39,17 @@ struct Ports {
         }
         ready();
     }
-    void open(uint16_t how, uint16_t x, uint16_t y, uint16_t width) {
+    // The transfer opened and started, the board left busy after the start.
+    void start(uint16_t how, uint16_t x, uint16_t y, uint16_t width) {
         command(board::TRANSFER_CONTROL, {how});
         bus.out16(X, x);
         bus.out16(Y_STATUS, y);
         bus.out16(WIDTH, width);
         ready();
         bus.out16(START, 1);
+    }
+    void open(uint16_t how, uint16_t x, uint16_t y, uint16_t width) {
+        start(how, x, y, width);
         ready();
     }
     void close() { command(board::TRANSFER_CONTROL, {255}); }
@@ -242,12 +246,7 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
              p.close();
          }, true},
         {"first pixels while the board is busy after the start", [](Ports& p) {
-             p.command(board::TRANSFER_CONTROL, {1});
-             p.bus.out16(X, 0);
-             p.bus.out16(Y_STATUS, 16);
-             p.bus.out16(WIDTH, 20);
-             p.ready();
-             p.bus.out16(START, 1);
+             p.start(1, 0, 16, 20);
              p.write_pixels(0, 1);  // busy: refused
              p.statuses(2);
              p.write_row(0, 1);  // still busy for one read
