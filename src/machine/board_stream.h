@@ -1,6 +1,6 @@
 // The steady part of the board's data phases, run by the port bus without calling the board:
 // the pixels of a row of a 24-bit write or read, the direct pixel writes, the loader's staged
-// bytes and the status reads of the ready polls. After every access the bus hands to the
+// bytes, the words that only set a register, and the status reads of the ready polls. After every access the bus hands to the
 // board, the board opens in it what its state lets the next accesses do
 // (BoardDevice::open_stream); before the next such access it takes it back
 // (BoardDevice::close_stream) with everything the stream did, and the stream is closed with
