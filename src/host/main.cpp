@@ -55,14 +55,15 @@ int main(int argc, char** argv) {
     const host::HostSettings& settings = command_line.settings;
     if (settings.board_index < 0) machine.bus.detach(machine.board);
     else machine.bus.attach(machine.board, settings.board_index);
-    std::ofstream port_trace;
+    // Made only when asked for: a file stream, even one never opened, costs its locale's set-up.
+    std::unique_ptr<std::ofstream> port_trace;
     if (!settings.port_trace_file.empty()) {
-        port_trace.open(settings.port_trace_file, std::ios::binary);
-        if (!port_trace) {
+        port_trace = std::make_unique<std::ofstream>(settings.port_trace_file, std::ios::binary);
+        if (!*port_trace) {
             std::fprintf(stderr, "mirupix: cannot write the port trace %s\n", settings.port_trace_file.c_str());
             return HOST_ERROR;
         }
-        machine.bus.start_trace(port_trace);
+        machine.bus.start_trace(*port_trace);
     }
     machine.ems.settings.installed = settings.ems_pages > 0;
     machine.ems.settings.pages = settings.ems_pages;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/board_memory.h"
 #include "machine/board_stream.h"
 
 namespace machine {
@@ -20,8 +21,8 @@ namespace machine {
 class PortBus;
 
 // How the simulated board misbehaves, for the tests of the driver's failure paths. A change
-// takes effect at the board's next access that is not part of a pixel row or of direct pixel
-// writes (the bus runs those on its own).
+// takes effect at the board's next access that the bus does not run on its own (status reads,
+// plain register words, pixel rows, direct pixel writes, staged loader bytes: board_stream.h).
 struct BoardSettings {
     bool second_method_only = false;     // identification by the status word only
     uint8_t identification_byte = 0x45;  // what REG_ID answers
@@ -79,7 +80,7 @@ public:
     static constexpr int SCREEN_WIDTH = 640;
     static constexpr int SCREEN_HEIGHT = 400;
     static constexpr uint32_t MEMORY_PIXELS = 517120;
-    static constexpr uint16_t BUSY_STATUS = 0xFFFF;
+    static constexpr uint16_t BUSY_STATUS = BoardStream::BUSY_STATUS;
     static constexpr uint16_t BUSY_READS = 3;  // status reads that answer busy after each command
 
     BoardDevice();
@@ -91,8 +92,8 @@ public:
 
     // Frame memory in frame order, display().frame_width x display().frame_lines pixels of
     // red, green, blue.
-    const uint8_t* frame_pixels() const { return frame_.data(); }
-    uint8_t* frame_pixels() { return frame_.data(); }
+    const uint8_t* frame_pixels() const { return memory_.frame(); }
+    uint8_t* frame_pixels() { return memory_.frame(); }
     const BoardDisplayState& display() const { return display_; }
     const BoardCursorSlot& cursor_slot(int slot) const { return cursor_slots_[slot & 15]; }
     bool firmware_running() const { return regime_ == Regime::firmware; }
@@ -207,7 +208,6 @@ private:
     std::array<uint16_t, 2> staging_words_{};
     bool record_open_ = false;
     uint16_t bytes_staged_ = 0;
-    std::vector<uint8_t> controller_;
 
     Mailbox mailbox_;
     BoardDisplayState display_;
@@ -217,7 +217,7 @@ private:
     Transfer transfer_;
     uint8_t direct_stage_ = 0;
     std::array<uint8_t, 2> direct_rg_{};
-    std::vector<uint8_t> frame_;
+    BoardMemory memory_;
 
     uint64_t violation_count_ = 0;
     std::vector<BoardViolationRecord> violations_;

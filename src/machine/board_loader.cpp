@@ -12,14 +12,25 @@ using namespace board_protocol;
 
 uint32_t controller_checksum(const uint8_t* memory) {
     // Fletcher-32 over the controller's 64 KiB, byte by byte: a byte missing, changed or
-    // stored at another address changes it.
-    uint32_t low = 0;
-    uint32_t high = 0;
-    for (uint32_t address = 0; address < 0x10000; ++address) {
-        low = (low + memory[address]) % 65535;
-        high = (high + low) % 65535;
+    // stored at another address changes it. Both sums are reduced modulo 65535 once, at the
+    // end, which gives what reducing after every byte gives. Over a block, the running sum
+    // adds to the high sum the low sum it started with once per byte, and each byte once for
+    // itself and for every byte after it in the block: a weighted sum without a chain from
+    // byte to byte, which fits 32 bits (255 x BLOCK x (BLOCK + 1) / 2).
+    constexpr uint32_t BLOCK = 4096;
+    uint64_t low = 0;
+    uint64_t high = 0;
+    for (uint32_t block = 0; block < 0x10000; block += BLOCK) {
+        uint32_t sum = 0;
+        uint32_t weighted = 0;
+        for (uint32_t i = 0; i < BLOCK; ++i) {
+            sum += memory[block + i];
+            weighted += (BLOCK - i) * memory[block + i];
+        }
+        high += BLOCK * low + weighted;
+        low += sum;
     }
-    return high << 16 | low;
+    return static_cast<uint32_t>(high % 65535) << 16 | static_cast<uint32_t>(low % 65535);
 }
 
 // Reset and unlock: back to the loader, everything pending dropped. The controller's memory and
@@ -53,7 +64,7 @@ void BoardDevice::loader_write_byte(uint8_t value) {
         violation(BoardViolation::out_of_order, REG_BYTE_DATA, value);
         return;
     }
-    if (x_ >= 256) {
+    if (x_ >= BoardStream::RECORD_BYTES) {
         violation(BoardViolation::bad_parameter, REG_BYTE_DATA, value);
         return;
     }
@@ -67,7 +78,7 @@ void BoardDevice::loader_store() {
     if (!record_open_) violation(BoardViolation::out_of_order, REG_COMMAND, LOADER_STORE);
     else if (count != bytes_staged_ || count > 255) violation(BoardViolation::data_phase_length, REG_COMMAND, count);
     else if (address + count > 0x10000) violation(BoardViolation::bad_parameter, REG_COMMAND, address);
-    else std::copy_n(staging_.begin(), count, controller_.begin() + address);
+    else std::copy_n(staging_.begin(), count, memory_.controller() + address);
     record_open_ = false;
     become_busy();
 }
@@ -77,7 +88,7 @@ void BoardDevice::loader_start() {
     if (record_open_) violation(BoardViolation::out_of_order, REG_COMMAND, LOADER_START);
     // A controller memory that is not the image stays in the loader: the firmware never
     // answers, and the driver's next mailbox command finds the board busy.
-    if (controller_checksum(controller_.data()) != FIRMWARE_CHECKSUM) return;
+    if (controller_checksum(memory_.controller()) != FIRMWARE_CHECKSUM) return;
     regime_ = Regime::firmware;
     display_ = BoardDisplayState{};
 }

@@ -7,7 +7,7 @@ namespace machine {
 
 using namespace board_protocol;
 
-BoardDevice::BoardDevice() : controller_(0x10000), frame_(MEMORY_PIXELS * 3) {}
+BoardDevice::BoardDevice() : memory_(MEMORY_PIXELS * 3) {}
 
 void BoardDevice::placed(PortBus* bus, int base_index) {
     bus_ = bus;

@@ -38,7 +38,7 @@ void BoardDevice::compose_screen(uint8_t* rgb) const {
         columns[sx] = frame_coordinate(d.origin_x, sx - rect[0], d.zoom_x, d.frame_width) * 3;
     for (uint32_t sy = rect[1]; sy <= rect[3]; ++sy) {
         uint32_t fy = frame_coordinate(d.origin_y, sy - rect[1], d.zoom_y, d.frame_lines);
-        const uint8_t* line = &frame_[fy * d.frame_width * 3];
+        const uint8_t* line = memory_.frame() + fy * d.frame_width * 3;
         uint8_t* out = rgb + (sy * SCREEN_WIDTH + rect[0]) * 3;
         for (uint32_t sx = rect[0]; sx <= rect[2]; ++sx, out += 3) std::memcpy(out, line + columns[sx], 3);
     }

@@ -1,8 +1,10 @@
-// What the port bus may run on its own: a pixel row of a 24-bit write or read, from the pixel
-// after the one that decided the pixel size up to the row's last pixel but one, as far as the
-// pixels stay inside the window (a write) or the frame (a read); and direct pixel writes while
-// no transfer is open. The row's last pixel comes to the board, which ends the row; so do the
-// accesses of every other state, which the board checks one by one.
+// What the port bus may run on its own: status reads in either regime, unless the board is
+// stuck or counting down to its identification answer; the register words that only set a
+// register; the staged bytes of an open loader record; a pixel row of a 24-bit write or read
+// (unless the row's first pixel has shown four bytes), up to the row's last pixel but one, as
+// far as the pixels stay inside the window (a write) or the frame (a read); and direct pixel
+// writes while no transfer is open. The row's last pixel comes to the board, which ends the
+// row; so do the accesses of every other state, which the board checks one by one.
 #include <algorithm>
 
 #include "machine/board_device.h"
@@ -24,33 +26,51 @@ uint32_t span(uint32_t first, uint32_t last, uint32_t size) {
 }  // namespace
 
 void BoardDevice::open_stream(BoardStream& s) {
-    if (regime_ != Regime::firmware || base_index_ < 0) return;
+    if (base_index_ < 0) return;
+    s.board = this;
+    if (identify_countdown_ == 0 && !stuck()) {
+        s.status_port = PortBus::board_port(base_index_, REG_Y_STATUS);
+        s.busy_reads = busy_reads_;
+        s.status = status_value_;
+    }
+    const bool plain_words = unlock_step_ == 0;
+    if (plain_words) {
+        s.column_port = PortBus::board_port(base_index_, REG_X);
+        s.column = x_;
+        s.width_port = PortBus::board_port(base_index_, REG_WIDTH);
+        s.width = width_;
+    }
+    if (regime_ == Regime::loader) {
+        if (!plain_words || !record_open_) return;
+        s.staging_port = PortBus::board_port(base_index_, REG_BYTE_DATA);
+        s.staging = staging_.data();
+        s.bytes_staged = bytes_staged_;
+        return;
+    }
+    const bool line_word = plain_words && cursor_staging_ != CursorStaging::opened;
+    if (line_word) {
+        s.line_port = PortBus::board_port(base_index_, REG_Y_STATUS);
+        s.line = y_;
+    }
     const Transfer& t = transfer_;
     const auto& w = display_.window;
     const uint32_t frame_width = display_.frame_width;
     if (t.kind == TransferKind::none) {
-        if (unlock_step_ != 0 || display_.write_mode == BYTE_WRITE_MODE || cursor_staging_ == CursorStaging::opened)
-            return;
-        s.board = this;
-        s.column_port = PortBus::board_port(base_index_, REG_X);
-        s.line_port = PortBus::board_port(base_index_, REG_Y_STATUS);
+        if (!line_word || display_.write_mode == BYTE_WRITE_MODE) return;
         s.red_port = PortBus::board_port(base_index_, REG_DATA);
         s.colour_port = s.red_port + direct_stage_;
-        s.column = x_;
-        s.line = y_;
         s.red_green = direct_rg_;
-        s.frame = frame_.data();
+        s.frame = memory_.frame();
         s.line_bytes = frame_width * 3;
         s.first_column_stored = w[0];
         s.columns_stored = span(w[0], w[2], frame_width);
         s.first_line_stored = w[1];
         s.lines_stored = span(w[1], w[3], display_.frame_lines);
-        s.line_columns = y_ - s.first_line_stored < s.lines_stored ? s.columns_stored : 0;
         return;
     }
     const bool writing = t.kind == TransferKind::write_pixels;
-    if ((!writing && t.kind != TransferKind::read_pixels) || (writing && unlock_step_ != 0) || !t.row_open ||
-        t.size != PixelSize::bytes3 || t.second_half || busy() || t.column + 1 >= t.width)
+    if ((!writing && t.kind != TransferKind::read_pixels) || (writing && !plain_words) || !t.row_open ||
+        t.size == PixelSize::bytes4 || t.second_half || s.status_port == BoardStream::NO_PORT || t.column + 1 >= t.width)
         return;
     const uint32_t x = uint32_t{t.x} + t.column;
     const uint32_t y = uint32_t{t.y} + t.row;
@@ -58,8 +78,7 @@ void BoardDevice::open_stream(BoardStream& s) {
     const uint32_t inside = writing ? (x >= w[0] ? span(x, w[2], frame_width) : 0) : span(x, frame_width - 1, frame_width);
     const uint32_t columns = std::min<uint32_t>(line_inside ? inside : 0, t.width - 1u - t.column);
     if (columns == 0) return;
-    uint8_t* first = &frame_[(y * frame_width + x) * 3];
-    s.board = this;
+    uint8_t* first = memory_.frame() + (y * frame_width + x) * 3;
     s.first_column = t.column;
     s.start = s.next = first;
     s.end = first + 3 * columns;
@@ -67,15 +86,21 @@ void BoardDevice::open_stream(BoardStream& s) {
 }
 
 void BoardDevice::close_stream(const BoardStream& s) {
+    if (s.status_port != BoardStream::NO_PORT) busy_reads_ = s.busy_reads;
     if (s.column_port != BoardStream::NO_PORT) {
         x_ = s.column;
-        y_ = s.line;
+        width_ = s.width;
+    }
+    if (s.line_port != BoardStream::NO_PORT) y_ = s.line;
+    if (s.staging_port != BoardStream::NO_PORT) bytes_staged_ = s.bytes_staged;
+    if (s.colour_port != BoardStream::NO_PORT) {
         direct_stage_ = static_cast<uint8_t>(s.colour_port - s.red_port);
         direct_rg_ = s.red_green;
-        return;
     }
+    if (s.start == nullptr) return;
     Transfer& t = transfer_;
     t.column = static_cast<uint16_t>(s.first_column + (s.next - s.start) / 3);
+    if (s.next != s.start) t.size = PixelSize::bytes3;  // a whole pixel of a word and a byte
     if (s.write_byte_port != BoardStream::NO_PORT) {
         t.pixel = {static_cast<uint8_t>(s.word), static_cast<uint8_t>(s.word >> 8), 0};
         t.second_half = true;

@@ -1,8 +1,11 @@
 // The steady part of the board's data phases, run by the port bus without calling the board:
-// the pixels of a row of a 24-bit write or read, and the direct pixel writes. After every
-// access the bus hands to the board, the board opens in it what its state lets the next
-// accesses do (BoardDevice::open_stream); before the next such access it takes it back
-// (BoardDevice::close_stream) with everything the stream did. An access the stream does not
+// the pixels of a row of a 24-bit write or read, the direct pixel writes, the loader's staged
+// bytes, the words that only set a register, and the status reads of the ready polls. After every access the bus hands to the
+// board, the board opens in it what its state lets the next accesses do
+// (BoardDevice::open_stream); before the next such access it takes it back
+// (BoardDevice::close_stream) with everything the stream did, and the stream is closed with
+// close(): a part whose port is NO_PORT (or, for a row, whose `start` is null) is not open,
+// and open_stream sets every field of a part it opens. An access the stream does not
 // take goes to the board, which checks it in full; so a stream holds only accesses the
 // board's protocol allows, each doing exactly what the board would do with it.
 #pragma once
@@ -24,6 +27,8 @@ struct BoardStream {
     // A row of a transfer: a word and then a byte at the data port for each pixel, from `next`
     // up to `end` in frame memory. A write keeps the word of the pixel under way in `word`
     // and stores the pixel with its byte. `start` and `first_column` are where the run began.
+    // A row opens with the status reads, perhaps while the board is still busy: its first
+    // pixel waits for them to have counted the busy reads down.
     uint32_t write_word_port = NO_PORT;
     uint32_t write_byte_port = NO_PORT;
     uint32_t read_word_port = NO_PORT;
@@ -34,27 +39,53 @@ struct BoardStream {
     uint8_t* next = nullptr;
     uint8_t* end = nullptr;
 
-    // Direct pixel writes: the column and the line as words, then red, green and blue bytes
-    // at REG_DATA, REG_DATA_G, REG_DATA_B (colour_port is the one due; colour_port - red_port
-    // the stage). Blue stores the pixel when column and line lie inside the window and the
-    // frame: columns first_column_stored to + columns_stored, lines first_line_stored to
-    // + lines_stored; line_columns is columns_stored on such a line, else 0.
+    // The registers that a word only sets while no unlock sequence is under way: REG_X (the
+    // column of direct pixel writes and transfers, the staging address in the loader),
+    // REG_WIDTH, and in the firmware REG_Y_STATUS (the line) unless a cursor upload waits for
+    // its handshake there. column_port and width_port open together.
     uint32_t column_port = NO_PORT;
+    uint32_t width_port = NO_PORT;
     uint32_t line_port = NO_PORT;
+    uint16_t column = 0;
+    uint16_t width = 0;
+    uint16_t line = 0;
+
+    // Direct pixel writes: red, green and blue bytes at REG_DATA, REG_DATA_G, REG_DATA_B
+    // (colour_port is the one due; colour_port - red_port the stage). Blue stores the pixel
+    // when column and line lie inside the window and the frame: columns first_column_stored
+    // to + columns_stored, lines first_line_stored to + lines_stored.
     uint32_t colour_port = NO_PORT;
     uint32_t red_port = NO_PORT;
-    uint16_t column = 0;
-    uint16_t line = 0;
     std::array<uint8_t, 2> red_green{};
     uint8_t* frame = nullptr;
     uint32_t line_bytes = 0;  // frame width x 3
     uint32_t first_column_stored = 0, columns_stored = 0;
     uint32_t first_line_stored = 0, lines_stored = 0;
-    uint32_t line_columns = 0;
+
+    // Status reads: BUSY for the first busy_reads of them, then `status`. Open only while
+    // nothing but a status read's count changes what a status read answers.
+    static constexpr uint16_t BUSY_STATUS = 0xFFFF;
+    uint32_t status_port = NO_PORT;
+    uint32_t busy_reads = 0;
+    uint16_t status = 0;
+
+    // The loader's open record: a byte at REG_BYTE_DATA goes to staging[column] when the
+    // column is one of a record's RECORD_BYTES.
+    static constexpr uint32_t RECORD_BYTES = 256;
+    uint32_t staging_port = NO_PORT;
+    uint8_t* staging = nullptr;
+    uint16_t bytes_staged = 0;
+
+    void close() {
+        board = nullptr;
+        write_word_port = write_byte_port = read_word_port = read_byte_port = NO_PORT;
+        start = nullptr;
+        column_port = width_port = line_port = colour_port = status_port = staging_port = NO_PORT;
+    }
 
     // Each takes the access, and then returns true, when it is the stream's.
     bool out16(uint32_t port, uint16_t value) {
-        if (port == write_word_port) {
+        if (port == write_word_port && busy_reads == 0) {
             word = value;
             write_word_port = NO_PORT;
             write_byte_port = port;
@@ -66,7 +97,10 @@ struct BoardStream {
         }
         if (port == line_port) {
             line = value;
-            line_columns = value - first_line_stored < lines_stored ? columns_stored : 0;
+            return true;
+        }
+        if (port == width_port) {
+            width = value;
             return true;
         }
         return false;
@@ -93,12 +127,17 @@ struct BoardStream {
                 return true;
             }
             colour_port = red_port;
-            if (column - first_column_stored < line_columns) {
+            if (column - first_column_stored < columns_stored && line - first_line_stored < lines_stored) {
                 uint8_t* pixel = frame + line * line_bytes + column * 3u;
                 pixel[0] = red_green[0];
                 pixel[1] = red_green[1];
                 pixel[2] = value;
             }
+            return true;
+        }
+        if (port == staging_port && column < RECORD_BYTES) {
+            staging[column] = value;
+            ++bytes_staged;
             return true;
         }
         return false;
@@ -107,7 +146,7 @@ struct BoardStream {
     // The first of `count` pixels, each a word and a byte, in one copy: as many as the row holds
     // when the word of a pixel is due at `port`, else none. Returns how many it took.
     uint32_t out_pixels24(uint32_t port, const uint8_t* pixels, uint32_t count) {
-        if (port != write_word_port) return 0;
+        if (port != write_word_port || busy_reads != 0) return 0;
         const uint32_t bytes = 3 * std::min<uint32_t>(count, static_cast<uint32_t>(end - next) / 3);
         if (bytes == 0) return 0;
         std::memcpy(next, pixels, bytes);
@@ -117,7 +156,7 @@ struct BoardStream {
     }
 
     uint32_t in_pixels24(uint32_t port, uint8_t* pixels, uint32_t count) {
-        if (port != read_word_port) return 0;
+        if (port != read_word_port || busy_reads != 0) return 0;
         const uint32_t bytes = 3 * std::min<uint32_t>(count, static_cast<uint32_t>(end - next) / 3);
         std::memcpy(pixels, next, bytes);
         next += bytes;
@@ -126,7 +165,12 @@ struct BoardStream {
     }
 
     bool in16(uint32_t port, uint16_t& value) {
-        if (port != read_word_port) return false;
+        if (port == status_port) {
+            value = busy_reads != 0 ? BUSY_STATUS : status;
+            busy_reads -= busy_reads != 0;
+            return true;
+        }
+        if (port != read_word_port || busy_reads != 0) return false;
         value = static_cast<uint16_t>(next[0] | next[1] << 8);
         read_word_port = NO_PORT;
         read_byte_port = port;

@@ -57,7 +57,7 @@ void PortBus::routed_out16(uint16_t port, uint16_t value) {
 void PortBus::close_stream() {
     if (stream_.board == nullptr) return;
     stream_.board->close_stream(stream_);
-    stream_ = BoardStream{};
+    stream_.close();
 }
 
 void PortBus::open_stream(BoardDevice& board) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board_driver.h"
+#include "board/firmware_image.h"
 #include "machine/machine.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 constexpr uint16_t BASE = 0x00D0;
 constexpr uint16_t WIDTH = BASE + 0x00, START = BASE + 0x02, X = BASE + 0x04, Y_STATUS = BASE + 0x06,
                    DATA = BASE + 0x08, DATA_G = BASE + 0x09, DATA_B = BASE + 0x0A, COMMAND = BASE + 0x0C,
-                   PARAM = BASE + 0x0E, CONTROL = BASE + 0x1E;
+                   BYTE_DATA = BASE + 0x0B, PARAM = BASE + 0x0E, CONTROL = BASE + 0x1E;
 
 // The accesses of a case; what it reads goes into `read`.
 struct Ports {
@@ -38,16 +39,53 @@ struct Ports {
         }
         ready();
     }
-    void open(uint16_t how, uint16_t x, uint16_t y, uint16_t width) {
+    // The transfer opened and started, the board left busy after the start.
+    void start(uint16_t how, uint16_t x, uint16_t y, uint16_t width) {
         command(board::TRANSFER_CONTROL, {how});
         bus.out16(X, x);
         bus.out16(Y_STATUS, y);
         bus.out16(WIDTH, width);
         ready();
         bus.out16(START, 1);
+    }
+    void open(uint16_t how, uint16_t x, uint16_t y, uint16_t width) {
+        start(how, x, y, width);
         ready();
     }
     void close() { command(board::TRANSFER_CONTROL, {255}); }
+    void unlock() {
+        bus.out8(CONTROL, bus.in8(CONTROL));
+        bus.out16(X, 400);
+        bus.out16(Y_STATUS, 400);
+        for (uint8_t byte : {0x45, 0x4E, 0x48}) bus.out8(PARAM, byte);
+    }
+    // The firmware's records into the loader, each byte staged at staging(i) for its index i,
+    // and the start command.
+    void upload(const std::function<uint16_t(uint16_t)>& staging) {
+        const uint8_t* record = board::FIRMWARE_IMAGE.data();
+        const uint8_t* image_end = record + board::FIRMWARE_IMAGE.size();
+        while (record < image_end) {
+            const uint8_t count = record[0];
+            ready();
+            bus.out16(Y_STATUS, 808);
+            for (uint16_t i = 0; i < count; ++i) {
+                bus.out16(X, staging(i));
+                bus.out8(BYTE_DATA, record[3 + i]);
+            }
+            bus.out16(X, 0);
+            bus.out16(DATA, static_cast<uint16_t>(record[1] << 8 | record[2]));
+            bus.out16(X, 1);
+            bus.out16(DATA, count);
+            bus.out16(COMMAND, 0x02FF);
+            record += 3 + count;
+        }
+        ready();
+        bus.out16(COMMAND, 0x00FE);
+        ready();
+    }
+    void statuses(int count) {
+        for (int i = 0; i < count; ++i) read.push_back(bus.in16(Y_STATUS));
+    }
     // Pixel i of a row is (i, 2i, 3i + seed), bytes wrapping.
     void write_pixels(int first, int count, int seed = 0) {
         for (int i = first; i < first + count; ++i) {
@@ -207,6 +245,28 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
              p.write_pixels(11, 29);
              p.close();
          }, true},
+        {"first pixels while the board is busy after the start", [](Ports& p) {
+             p.start(1, 0, 16, 20);
+             p.write_pixels(0, 1);  // busy: refused
+             p.statuses(2);
+             p.write_row(0, 1);  // still busy for one read
+             p.ready();
+             p.write_row(0, 20);
+             p.close();
+         }, true},
+        {"rows of four-byte pixels, written and read back", [](Ports& p) {
+             p.open(1, 0, 17, 10);
+             for (int i = 0; i < 10; ++i) {
+                 p.bus.out16(DATA, static_cast<uint16_t>(0x0101 * i));
+                 p.bus.out16(DATA, static_cast<uint16_t>(0x0302 + i));
+             }
+             p.ready();
+             p.close();
+             p.open(0, 0, 17, 10);
+             for (int i = 0; i < 20; ++i) p.read.push_back(p.bus.in16(DATA));
+             p.ready();
+             p.close();
+         }, false},
         {"rows written and read back", [](Ports& p) {
              p.open(1, 630, 10, 20);
              p.write_pixels(0, 20);
@@ -275,6 +335,36 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
              p.read_row(20);
              p.close();
          }, true},
+        {"status reads through the busy reads of commands, rows and the loader's refusal", [](Ports& p) {
+             p.bus.out16(COMMAND, board::SET_DISPLAY_MODE);
+             p.statuses(2);
+             p.bus.out16(PARAM, 1);  // while busy
+             p.statuses(5);
+             p.bus.out16(PARAM, 1);  // a stray parameter
+             p.statuses(1);
+             p.open(1, 0, 14, 3);
+             p.write_pixels(0, 3);
+             p.statuses(5);
+             p.close();
+             p.unlock();
+             p.statuses(5);
+             p.bus.out16(COMMAND, board::SET_DISPLAY_MODE);  // refused: busy until reset
+             p.statuses(5);
+         }, true},
+        {"the firmware uploaded again through the loader", [](Ports& p) {
+             p.unlock();
+             p.upload([](uint16_t i) { return i; });
+             p.open(1, 0, 15, 3);  // the firmware runs again
+             p.write_pixels(0, 3);
+             p.close();
+         }, false},
+        {"an upload whose bytes land at the wrong staging addresses", [](Ports& p) {
+             p.unlock();
+             // The third byte of each record goes to 300, outside the staging buffer, and the
+             // fourth over the second: the counts fall short and the firmware never starts.
+             p.upload([](uint16_t i) -> uint16_t { return i == 2 ? 300 : i == 3 ? 1 : i; });
+             p.statuses(3);
+         }, true},
         {"direct pixel writes inside and outside the window", [](Ports& p) {
              p.command(board::SET_WINDOW, {100, 50, 200, 60});
              for (uint16_t y : {49, 50, 55, 60, 61, 900}) {
@@ -308,10 +398,7 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
         {"the unlock sequence after direct writes", [](Ports& p) {
              p.bus.out16(Y_STATUS, 40);
              p.direct(1, 1, 2, 3);
-             p.bus.out8(CONTROL, p.bus.in8(CONTROL));
-             p.bus.out16(X, 400);
-             p.bus.out16(Y_STATUS, 400);
-             for (uint8_t byte : {0x45, 0x4E, 0x48}) p.bus.out8(PARAM, byte);
+             p.unlock();
              p.direct(2, 4, 5, 6);  // the loader has no direct writes
          }, true},
     };

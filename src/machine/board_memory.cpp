@@ -1,0 +1,35 @@
+#include "machine/board_memory.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+
+#include <sys/mman.h>
+
+namespace machine {
+
+namespace {
+
+constexpr size_t HUGE_PAGE = size_t{2} << 20;
+
+size_t rounded_up(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
+
+}  // namespace
+
+// Twice the size is mapped so that an aligned block lies inside; the rest goes back at once.
+// Without huge pages the block is still there, in pages of the usual size.
+BoardMemory::BoardMemory(size_t frame_bytes)
+    : frame_bytes_(frame_bytes), block_bytes_(rounded_up(frame_bytes + CONTROLLER_BYTES, HUGE_PAGE)) {
+    void* mapped = mmap(nullptr, block_bytes_ + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
+    auto* first = static_cast<uint8_t*>(mapped);
+    const size_t lead = rounded_up(reinterpret_cast<uintptr_t>(first), HUGE_PAGE) - reinterpret_cast<uintptr_t>(first);
+    block_ = first + lead;
+    if (lead != 0) munmap(first, lead);
+    munmap(block_ + block_bytes_, HUGE_PAGE - lead);
+    madvise(block_, block_bytes_, MADV_HUGEPAGE);
+}
+
+BoardMemory::~BoardMemory() { munmap(block_, block_bytes_); }
+
+}  // namespace machine

@@ -1,0 +1,31 @@
+// The board's two memories, the controller's 64 KiB and the frame, in one block of host memory
+// that starts out zero. Its pages come from the host when they are first touched, the block
+// aligned and marked so that one huge page can back all of it: a fault per 4 KiB page of the
+// frame would cost more than clearing the whole block at once, and a run without a board
+// touches none of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace machine {
+
+class BoardMemory {
+public:
+    static constexpr size_t CONTROLLER_BYTES = 0x10000;
+
+    explicit BoardMemory(size_t frame_bytes);
+    BoardMemory(const BoardMemory&) = delete;
+    BoardMemory& operator=(const BoardMemory&) = delete;
+    ~BoardMemory();
+
+    uint8_t* frame() const { return block_; }
+    uint8_t* controller() const { return block_ + frame_bytes_; }
+
+private:
+    size_t frame_bytes_;
+    size_t block_bytes_;
+    uint8_t* block_;
+};
+
+}  // namespace machine

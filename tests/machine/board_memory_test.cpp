@@ -1,0 +1,37 @@
+// The board's memories: zero at the start, each its own bytes in full, and nothing shared
+// between two boards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "machine/board_device.h"
+#include "machine/board_memory.h"
+
+namespace {
+
+using machine::BoardMemory;
+
+constexpr size_t FRAME_BYTES = machine::BoardDevice::MEMORY_PIXELS * 3;
+
+bool holds_only(const uint8_t* bytes, size_t count, uint8_t value) {
+    return std::all_of(bytes, bytes + count, [value](uint8_t b) { return b == value; });
+}
+
+bool both_hold_only(const BoardMemory& memory, uint8_t frame_value, uint8_t controller_value) {
+    return holds_only(memory.frame(), FRAME_BYTES, frame_value) &&
+           holds_only(memory.controller(), BoardMemory::CONTROLLER_BYTES, controller_value);
+}
+
+TEST(BoardMemory, BothMemoriesStartZeroAndHoldTheirOwnBytes) {
+    BoardMemory first(FRAME_BYTES);
+    BoardMemory second(FRAME_BYTES);
+    EXPECT_TRUE(both_hold_only(first, 0, 0));
+    EXPECT_TRUE(both_hold_only(second, 0, 0));
+    std::fill_n(first.frame(), FRAME_BYTES, uint8_t{0xA5});
+    std::fill_n(first.controller(), BoardMemory::CONTROLLER_BYTES, uint8_t{0x5A});
+    EXPECT_TRUE(both_hold_only(first, 0xA5, 0x5A));
+    EXPECT_TRUE(both_hold_only(second, 0, 0));
+}
+
+}  // namespace
