@@ -168,17 +168,32 @@ void decode_mcu() {
     in.commit();
 }
 
-void decode_mcu_pair() {
-    const ScanTables t = tables_of(0);
+namespace {
+
+// Components past `decoded` are read and dropped.
+[[gnu::always_inline]] inline void decode_two_mcus(int decoded) {
     PendingBlocks pending;
     for (int m = 0; m < 2; ++m) {
         restart_check();
         BitStream in;
-        decode_block(in, pending, state.coef_blocks[0][m][0], t.component, t.dc_table, t.ac_table, t.quant);
+        for (int c = 0; c < state.component_count; ++c) {
+            if (c >= decoded) {
+                skip_component(in, c);
+                continue;
+            }
+            const ScanTables t = tables_of(c);
+            decode_block(in, pending, state.coef_blocks[c][m][0], t.component, t.dc_table, t.ac_table, t.quant);
+        }
         in.commit();
     }
     pending.finish();
 }
+
+}  // namespace
+
+void decode_mcu_pair() { decode_two_mcus(state.component_count); }
+
+void decode_mcu_luma_pair() { decode_two_mcus(1); }
 
 void decode_mcu_luma() {
     restart_check();

@@ -30,9 +30,11 @@ void decode_mcu();
 void decode_mcu_luma();
 // Entry 0 of every block: the block's mean sample. AC codes read and dropped; no inverse DCT.
 void decode_mcu_dc();
-// Two MCUs of a scan of one 1x1 component, as two calls of decode_mcu would make them: the
-// first into coef_blocks[0][0][0], the second into coef_blocks[0][1][0] (which such a scan
-// leaves unused), their inverse DCTs taken together.
+// Two MCUs of a scan whose components are all 1x1, as two calls of decode_mcu or
+// decode_mcu_luma would make them: the first MCU's blocks into coef_blocks[c][0][0], the
+// second's into coef_blocks[c][1][0] (which such a scan leaves unused), their inverse DCTs taken
+// two at a time across both.
 void decode_mcu_pair();
+void decode_mcu_luma_pair();
 
 }  // namespace jpeg

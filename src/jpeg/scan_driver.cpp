@@ -30,10 +30,12 @@ struct ScanRoutines {
 };
 
 // The sampling case of a three-component frame: luminance 1x1, 2x1 or 2x2 with both chroma
-// components 1x1 get their own routines, anything else the general ones.
+// components 1x1 get their own routines, anything else the general ones; where every component
+// is 1x1, two MCUs are decoded at a time.
 struct SamplingCase {
     void (*convert)(int16_t X);
     void (*draw)(int16_t X, int16_t y);
+    bool in_pairs;
 };
 
 SamplingCase sampling_case() {
@@ -41,10 +43,10 @@ SamplingCase sampling_case() {
     const ComponentInfo& cb = state.components[state.scan_components[1].comp_index];
     const ComponentInfo& cr = state.components[state.scan_components[2].comp_index];
     const bool chroma_1x1 = cb.h_samp == 1 && cb.v_samp == 1 && cr.h_samp == 1 && cr.v_samp == 1;
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1) return {convert_mcu_h1v1, output::draw_mcu_h1v1};
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2) return {convert_mcu_h2v1, output::draw_mcu_h2v1};
-    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2) return {convert_mcu_h2v2, output::draw_mcu_h2v2};
-    return {convert_mcu_general, output::draw_mcu_general};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1) return {convert_mcu_h1v1, output::draw_mcu_h1v1, true};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2) return {convert_mcu_h2v1, output::draw_mcu_h2v1, false};
+    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2) return {convert_mcu_h2v2, output::draw_mcu_h2v2, false};
+    return {convert_mcu_general, output::draw_mcu_general, false};
 }
 
 [[noreturn]] void refuse_mode() {
@@ -54,22 +56,24 @@ SamplingCase sampling_case() {
 
 ScanRoutines interleaved_routines() {
     const SamplingCase sampling = sampling_case();
+    void (*const pair)() = sampling.in_pairs ? decode_mcu_pair : nullptr;
     switch (state.output_mode) {
     case output::MODE_COLOUR:
-        return {decode_mcu, nullptr, sampling.convert, nullptr, output::write_band_full, false};
+        return {decode_mcu, pair, sampling.convert, nullptr, output::write_band_full, false};
     case output::MODE_MONOCHROME: {
         const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
         const bool direct = luma.h_samp == state.max_h_samp && luma.v_samp == state.max_v_samp;
-        return {decode_mcu_luma, nullptr, direct ? output::convert_mcu_grey_direct : output::convert_mcu_grey_general,
-                nullptr, output::write_band_full, false};
+        return {decode_mcu_luma, sampling.in_pairs ? decode_mcu_luma_pair : nullptr,
+                direct ? output::convert_mcu_grey_direct : output::convert_mcu_grey_general, nullptr,
+                output::write_band_full, false};
     }
     case output::MODE_HALF:
-        return {decode_mcu, nullptr, sampling.convert, nullptr, output::write_band_half, false};
+        return {decode_mcu, pair, sampling.convert, nullptr, output::write_band_half, false};
     case output::MODE_BLOCK:
         return {decode_mcu, nullptr, nullptr, sampling.draw, nullptr, false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
-        return {decode_mcu, nullptr, sampling.convert, nullptr, output::write_band_fit, true};
+        return {decode_mcu, pair, sampling.convert, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
         return {decode_mcu_dc, nullptr, output::convert_mcu_eighth, nullptr, output::write_band_eighth, false};
     default:
@@ -135,7 +139,8 @@ void run_bands(const ScanRoutines& routines) {
             if (routines.decode_pair != nullptr && X + mcu_width < state.image_width) {
                 routines.decode_pair();
                 routines.convert(static_cast<int16_t>(X));
-                std::memcpy(state.coef_blocks[0][0][0], state.coef_blocks[0][1][0], sizeof(Block));
+                for (int c = 0; c < state.component_count; ++c)
+                    std::memcpy(state.coef_blocks[c][0][0], state.coef_blocks[c][1][0], sizeof(Block));
                 X += mcu_width;
                 routines.convert(static_cast<int16_t>(X));
                 continue;

@@ -82,22 +82,33 @@ TEST_F(OutputModes, FullSizeHoldsTheDecodedPictureInEverySamplingCase) {
     }
 }
 
-// A one-component picture is decoded two MCUs at a time: rows of an odd number of MCUs and
-// restart markers between the two of a pair come out as the MCU-by-MCU decoding makes them of
-// the same picture coded without markers (which only change how the coefficients are coded).
-TEST_F(OutputModes, GreyMcusInPairsAcrossRestartMarkers) {
-    test_support::EncodeOptions options;
-    options.width = 67;
-    options.height = 45;
-    options.components = 1;
-    options.h_samp[0] = options.v_samp[0] = 1;
-    const auto pattern = test_support::test_pattern(67, 45, 1, 5);
-    const Picture expected = core_picture(test_support::encode_jpeg(options, pattern));
-    for (int restart_interval : {1, 3, 4}) {
-        SCOPED_TRACE(restart_interval);
-        options.restart_interval = restart_interval;
-        ASSERT_EQ(run(test_support::encode_jpeg(options, pattern), {"-w0"}), 0) << t->output();
-        expect_frame_holds(expected);
+// Pictures whose components are all 1x1 are decoded two MCUs at a time: rows of an odd number
+// of MCUs and restart markers between the two of a pair come out as the MCU-by-MCU decoding
+// makes them of the same picture coded without markers (which only change how the
+// coefficients are coded), in colour and in monochrome.
+TEST_F(OutputModes, McusInPairsAcrossRestartMarkers) {
+    struct Case {
+        int components;
+        const char* mode;
+        CoreConversion conversion;
+    } cases[] = {{1, "-m0", CoreConversion::colour},
+                 {3, "-m0", CoreConversion::colour},
+                 {3, "-m1", CoreConversion::monochrome}};
+    for (const Case& c : cases) {
+        test_support::EncodeOptions options;
+        options.width = 67;
+        options.height = 45;
+        options.components = c.components;
+        for (int n = 0; n < 3; ++n) options.h_samp[n] = options.v_samp[n] = 1;
+        const auto pattern = test_support::test_pattern(67, 45, c.components, 5);
+        const Picture expected = core_picture(test_support::encode_jpeg(options, pattern), c.conversion);
+        for (int restart_interval : {1, 3, 4}) {
+            SCOPED_TRACE(std::to_string(c.components) + " components " + c.mode + ", restart interval " +
+                         std::to_string(restart_interval));
+            options.restart_interval = restart_interval;
+            ASSERT_EQ(run(test_support::encode_jpeg(options, pattern), {c.mode, "-w0"}), 0) << t->output();
+            expect_frame_holds(expected);
+        }
     }
 }
 
