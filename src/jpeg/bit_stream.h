@@ -54,20 +54,15 @@ public:
 
     // A DC code and its category's bits: the difference, extended. A category above 16 can
     // only come from a damaged table and has no bits to read: it is treated as an invalid code.
-    // With 32 bits at hand (a code of up to 16 and up to 16 more) neither step needs to look for
-    // more, and the commonest codes come with their value from the lookahead.
+    // The commonest codes come with their value from the lookahead, which needs no more than
+    // its own bits; the others are read from 32 bits at hand (a code of up to 16 and up to 16
+    // more), so that neither step needs to look for more.
     [[gnu::always_inline]] int16_t dc_difference(const HuffTable& table) {
-        uint16_t category;
-        if (bits_ < 32 && !refill(32)) {
-            category = symbol(table);
-        } else {
-            const uint32_t entry = table.value_lookahead[window_ >> (64 - LOOKAHEAD_BITS)];
-            if (entry != 0) {
-                skip(static_cast<int>(entry & 0xFF));
-                return static_cast<int16_t>(entry >> 16);
-            }
-            category = buffered_symbol(table);
+        if (const uint32_t entry = value_entry(table); entry != 0) {
+            skip(static_cast<int>(entry & 0xFF));
+            return static_cast<int16_t>(entry >> 16);
         }
+        const uint16_t category = bits_ < 32 && !refill(32) ? symbol(table) : buffered_symbol(table);
         if (category > 16) {
             commit();
             stop_on_invalid_code();
@@ -78,17 +73,16 @@ public:
     // An AC code and the magnitude bits after it: symbol(table), then bits(symbol & 15) into
     // `value`, extended, as dc_difference takes them.
     [[gnu::always_inline]] uint16_t ac_code(const HuffTable& table, int16_t& value) {
+        if (const uint32_t entry = value_entry(table); entry != 0) {
+            skip(static_cast<int>(entry & 0xFF));
+            value = static_cast<int16_t>(entry >> 16);
+            return static_cast<uint16_t>(entry >> 8 & 0xFF);
+        }
         if (bits_ < 32 && !refill(32)) {
             const uint16_t rs = symbol(table);
             const auto size = static_cast<int16_t>(rs & 15);
             value = extend(bits(size), size);
             return rs;
-        }
-        const uint32_t entry = table.value_lookahead[window_ >> (64 - LOOKAHEAD_BITS)];
-        if (entry != 0) {
-            skip(static_cast<int>(entry & 0xFF));
-            value = static_cast<int16_t>(entry >> 16);
-            return static_cast<uint16_t>(entry >> 8 & 0xFF);
         }
         const uint16_t rs = buffered_symbol(table);
         const auto size = static_cast<int16_t>(rs & 15);
@@ -99,7 +93,7 @@ public:
     // The skip lookahead's entry for the next bits (jpeg/huffman_lookahead.h), taking nothing;
     // 0 when it has none or too few bits are at hand.
     [[gnu::always_inline]] uint32_t skip_entry(const HuffTable& table) {
-        if (bits_ < 32 && !refill(32)) return 0;
+        if (bits_ < SKIP_LOOKAHEAD_BITS && !refill(SKIP_LOOKAHEAD_BITS)) return 0;
         return table.skip_lookahead[window_ >> (64 - SKIP_LOOKAHEAD_BITS)];
     }
 
@@ -110,6 +104,13 @@ public:
     }
 
 private:
+    // The value lookahead's entry for the next bits, taking nothing; 0 when it has none or too
+    // few bits are at hand. An entry takes no more than the bits it is found by.
+    [[gnu::always_inline]] uint32_t value_entry(const HuffTable& table) {
+        if (bits_ < LOOKAHEAD_BITS && !refill(LOOKAHEAD_BITS)) return 0;
+        return table.value_lookahead[window_ >> (64 - LOOKAHEAD_BITS)];
+    }
+
     uint64_t history_;  // the bits moved in, the last one lowest: the low bits_ are unread
     uint64_t window_;   // the unread bits from the highest down, zeros after them
     int bits_;
