@@ -20,8 +20,10 @@ inline constexpr std::array<int16_t, 17> EXTEND_OFFSET = [] {
 }();
 
 // The s-bit value v stands for itself when its top bit is 1, for v - 2^s + 1 when it is 0.
+// Written without a branch: which of the two it is cannot be foretold.
 constexpr int16_t extend(uint16_t v, int16_t s) {
-    return static_cast<int16_t>(v < EXTEND_THRESHOLD[s] ? v + EXTEND_OFFSET[s] : v);
+    const int32_t below = (static_cast<int32_t>(v) - EXTEND_THRESHOLD[s]) >> 31;  // -1 when v < 2^(s-1)
+    return static_cast<int16_t>(v + (below & EXTEND_OFFSET[s]));
 }
 
 // Every block of every scan component: dequantised, then samples (x16, no level shift).
