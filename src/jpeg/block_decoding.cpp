@@ -58,7 +58,7 @@ inline constexpr std::array<uint8_t, 80> GATHER_POSITION = [] {
 }();
 
 // Blocks whose coefficients are gathered and wait for the inverse DCT, which takes them two at
-// a time. Every block of an MCU is transformed before the MCU is done.
+// a time once every block of the MCU (or of two MCUs) is read: as many as coef_blocks holds.
 class PendingBlocks {
 public:
     PendingBlocks() = default;
@@ -75,21 +75,22 @@ public:
     void add(const int16_t* quantisers, int16_t* block) {
         quantisers_[count_] = quantisers;
         blocks_[count_] = block;
-        if (++count_ == 2) {
-            dequantise_inverse_dct_pair(coefficients_[0], quantisers_[0], blocks_[0], coefficients_[1], quantisers_[1],
-                                        blocks_[1]);
-            count_ = 0;
-        }
+        ++count_;
     }
     void finish() {
-        if (count_ == 1) dequantise_inverse_dct(coefficients_[0], quantisers_[0], blocks_[0]);
+        int b = 0;
+        for (; b + 1 < count_; b += 2)
+            dequantise_inverse_dct_pair(coefficients_[b], quantisers_[b], blocks_[b], coefficients_[b + 1],
+                                        quantisers_[b + 1], blocks_[b + 1]);
+        if (b < count_) dequantise_inverse_dct(coefficients_[b], quantisers_[b], blocks_[b]);
         count_ = 0;
     }
 
 private:
-    alignas(32) int16_t coefficients_[2][64 + 8];
-    const int16_t* quantisers_[2];
-    int16_t* blocks_[2];
+    static constexpr int CAPACITY = sizeof(DecoderState::coef_blocks) / sizeof(Block);
+    alignas(32) int16_t coefficients_[CAPACITY][64 + 8];
+    const int16_t* quantisers_[CAPACITY];
+    int16_t* blocks_[CAPACITY];
     int count_ = 0;
 };
 
