@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -28,6 +30,19 @@ BoardMemory::BoardMemory(size_t frame_bytes)
     if (lead != 0) munmap(first, lead);
     munmap(block_ + block_bytes_, HUGE_PAGE - lead);
     madvise(block_, block_bytes_, MADV_HUGEPAGE);
+}
+
+BoardMemory::BoardMemory(const BoardMemory& other) : BoardMemory(other.frame_bytes_) {
+    std::memcpy(block_, other.block_, frame_bytes_ + CONTROLLER_BYTES);
+}
+
+BoardMemory& BoardMemory::operator=(const BoardMemory& other) {
+    if (this == &other) return *this;
+    BoardMemory copy(other);
+    std::swap(frame_bytes_, copy.frame_bytes_);
+    std::swap(block_bytes_, copy.block_bytes_);
+    std::swap(block_, copy.block_);
+    return *this;
 }
 
 BoardMemory::~BoardMemory() { munmap(block_, block_bytes_); }

@@ -15,8 +15,10 @@ public:
     static constexpr size_t CONTROLLER_BYTES = 0x10000;
 
     explicit BoardMemory(size_t frame_bytes);
-    BoardMemory(const BoardMemory&) = delete;
-    BoardMemory& operator=(const BoardMemory&) = delete;
+    // A copy holds the same bytes in a block of its own (a board started once and copied for
+    // each run, as the fuzzing harness does).
+    BoardMemory(const BoardMemory& other);
+    BoardMemory& operator=(const BoardMemory& other);
     ~BoardMemory();
 
     uint8_t* frame() const { return block_; }

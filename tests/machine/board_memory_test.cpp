@@ -1,5 +1,5 @@
 // The board's memories: zero at the start, each its own bytes in full, and nothing shared
-// between two boards.
+// between two boards, copies included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +32,24 @@ TEST(BoardMemory, BothMemoriesStartZeroAndHoldTheirOwnBytes) {
     std::fill_n(first.controller(), BoardMemory::CONTROLLER_BYTES, uint8_t{0x5A});
     EXPECT_TRUE(both_hold_only(first, 0xA5, 0x5A));
     EXPECT_TRUE(both_hold_only(second, 0, 0));
+}
+
+// A board started once is copied for every run of the fuzzing harness: the copy, made or
+// assigned, holds the same bytes and nothing of the two is shared afterwards.
+TEST(BoardMemory, CopiesHoldTheSameBytesInBlocksOfTheirOwn) {
+    BoardMemory original(FRAME_BYTES);
+    std::fill_n(original.frame(), FRAME_BYTES, uint8_t{0x11});
+    std::fill_n(original.controller(), BoardMemory::CONTROLLER_BYTES, uint8_t{0x22});
+    BoardMemory made(original);
+    BoardMemory assigned(FRAME_BYTES);
+    assigned = original;
+    EXPECT_TRUE(both_hold_only(made, 0x11, 0x22));
+    EXPECT_TRUE(both_hold_only(assigned, 0x11, 0x22));
+    std::fill_n(original.frame(), FRAME_BYTES, uint8_t{0x33});
+    made.controller()[0] = 0x44;
+    EXPECT_TRUE(both_hold_only(assigned, 0x11, 0x22));
+    EXPECT_EQ(made.frame()[0], 0x11);
+    EXPECT_EQ(original.controller()[0], 0x22);
 }
 
 }  // namespace
