@@ -90,6 +90,12 @@ public:
         return rs;
     }
 
+    // The pair lookahead's entry for the next bits, taking nothing; 0 as value_entry gives it.
+    [[gnu::always_inline]] uint64_t pair_entry(const HuffTable& table) {
+        if (bits_ < LOOKAHEAD_BITS && !refill(LOOKAHEAD_BITS)) return 0;
+        return table.pair_lookahead[window_ >> (64 - LOOKAHEAD_BITS)];
+    }
+
     // The skip lookahead's entry for the next bits (jpeg/huffman_lookahead.h), taking nothing;
     // 0 when it has none or too few bits are at hand.
     [[gnu::always_inline]] uint32_t skip_entry(const HuffTable& table) {

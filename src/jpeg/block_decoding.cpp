@@ -94,6 +94,28 @@ private:
     int count_ = 0;
 };
 
+// Coefficients two codes at a time from the pair lookahead, as long as it has them; true when
+// they end the block. A value the second code does not have (a run of sixteen, an end of block,
+// nothing that fits) is a zero written where the block holds zero anyway: at the position the
+// next code starts from, or in the run of sixteen.
+[[gnu::always_inline]] inline bool take_pairs(BitStream& in, const HuffTable& ac_table, int16_t* coefficients,
+                                              int& l) {
+    for (uint64_t entry; (entry = in.pair_entry(ac_table)) != 0;) {
+        l += static_cast<int>(entry >> 16 & 15);
+        coefficients[GATHER_POSITION[l]] = static_cast<int16_t>(entry >> 32);
+        if (++l >= 64) {
+            in.skip(static_cast<int>(entry & 0xFF));
+            return true;
+        }
+        in.skip(static_cast<int>(entry >> 8 & 0xFF));
+        const int position = l + static_cast<int>(entry >> 20 & 15);
+        coefficients[GATHER_POSITION[position]] = static_cast<int16_t>(entry >> 48);
+        l = position + static_cast<int>(entry >> 24 & 1);
+        if ((entry >> 25 & 1) != 0 || l >= 64) return true;
+    }
+    return false;
+}
+
 // One block. Every entry the codes leave out is zero, so the coefficients are gathered in a
 // cleared block of their own (which no store to the DecoderState can alias), transposed for the
 // inverse DCT, which dequantises them all at once; only the coded ones are written. A run that
@@ -122,7 +144,7 @@ private:
             coefficients[GATHER_POSITION[l]] = value;
             ++l;
         }
-        if (l >= 64) break;
+        if (l >= 64 || take_pairs(in, ac_table, coefficients, l)) break;
         rs = in.ac_code(ac_table, value);
     }
     pending.add(quant.transposed, block);

@@ -42,6 +42,7 @@ struct HuffTable {
     uint16_t symbols[256];  // a DC slot uses the first 16
     uint16_t lookahead[1 << LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
     uint32_t value_lookahead[1 << LOOKAHEAD_BITS];     // jpeg/huffman_lookahead.h
+    uint64_t pair_lookahead[1 << LOOKAHEAD_BITS];      // jpeg/huffman_lookahead.h
     uint32_t skip_lookahead[1 << SKIP_LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
 };
 

@@ -36,32 +36,57 @@ uint32_t value_entry_for(uint16_t entry, uint16_t bits, TableClass table_class) 
     return value_lookahead_entry(length, symbol, extend(magnitude, static_cast<int16_t>(size)));
 }
 
-// The AC code at the top of `bits` (`available` of them, first bit highest), with its magnitude:
-// {bits taken, advance}, or {0, 0} when it does not fit.
-struct SkippedCode {
+// The AC code at the top of `bits` (`available` of them, first bit highest) with its magnitude
+// bits: its symbol, its value and the bits both take; length 0 when they do not fit.
+struct FittedCode {
     int length;
-    int advance;
+    int symbol;
+    int16_t value;
 };
 
-SkippedCode skipped_code(const HuffTable& table, uint32_t bits, int available) {
+FittedCode fitted_code(const HuffTable& table, uint32_t bits, int available) {
     const auto code = static_cast<uint16_t>(available >= LOOKAHEAD_BITS ? bits >> (available - LOOKAHEAD_BITS)
                                                                           : bits << (LOOKAHEAD_BITS - available));
     const uint16_t entry = entry_for(table, static_cast<uint16_t>(code & BIT_MASK[LOOKAHEAD_BITS]));
     const int symbol = entry & 0xFF;
-    const int length = (entry >> 8) + (symbol & 15);
-    if (entry == 0 || length > available) return {0, 0};
-    const int advance = (symbol & 15) != 0 ? (symbol >> 4) + 1 : symbol == 0xF0 ? 16 : 64;
-    return {length, advance};
+    const int size = symbol & 15;
+    const int length = (entry >> 8) + size;
+    if (entry == 0 || length > available) return {0, 0, 0};
+    const auto magnitude = static_cast<uint16_t>(bits >> (available - length) & BIT_MASK[size]);
+    return {length, symbol, extend(magnitude, static_cast<int16_t>(size))};
 }
 
+bool is_coefficient(int symbol) { return (symbol & 15) != 0; }
+bool is_sixteen_zeros(int symbol) { return symbol == 0xF0; }
+
+// The positions a code moves on by: its run and one, 16, or 64 for an end of block.
+int advance_of(int symbol) { return is_coefficient(symbol) ? (symbol >> 4) + 1 : is_sixteen_zeros(symbol) ? 16 : 64; }
+
 uint32_t skip_entry_for(const HuffTable& table, uint32_t bits) {
-    const SkippedCode first = skipped_code(table, bits, SKIP_LOOKAHEAD_BITS);
+    const FittedCode first = fitted_code(table, bits, SKIP_LOOKAHEAD_BITS);
     if (first.length == 0) return 0;
     const int rest = SKIP_LOOKAHEAD_BITS - first.length;
-    const SkippedCode second =
-        first.advance < 64 && rest > 0 ? skipped_code(table, bits & BIT_MASK[rest], rest) : SkippedCode{0, 0};
-    return skip_lookahead_entry(first.length, first.advance, first.length + second.length,
-                                second.length != 0 ? first.advance + second.advance : first.advance);
+    const FittedCode second = advance_of(first.symbol) < 64 && rest > 0
+                                  ? fitted_code(table, bits & BIT_MASK[rest], rest)
+                                  : FittedCode{0, 0, 0};
+    const int advance = advance_of(first.symbol) + (second.length != 0 ? advance_of(second.symbol) : 0);
+    return skip_lookahead_entry(first.length, advance_of(first.symbol), first.length + second.length, advance);
+}
+
+uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
+    const FittedCode first = fitted_code(table, bits, LOOKAHEAD_BITS);
+    if (first.length == 0 || !is_coefficient(first.symbol)) return 0;
+    const int rest = LOOKAHEAD_BITS - first.length;
+    const FittedCode second = rest > 0 ? fitted_code(table, bits & BIT_MASK[rest], rest) : FittedCode{0, 0, 0};
+    const int length = first.length + second.length;
+    if (second.length == 0)
+        return pair_lookahead_entry(first.length, first.symbol >> 4, first.value, first.length, 0, 0, false, false);
+    if (is_coefficient(second.symbol))
+        return pair_lookahead_entry(first.length, first.symbol >> 4, first.value, length, second.symbol >> 4,
+                                    second.value, true, false);
+    if (is_sixteen_zeros(second.symbol))
+        return pair_lookahead_entry(first.length, first.symbol >> 4, first.value, length, 15, 0, true, false);
+    return pair_lookahead_entry(first.length, first.symbol >> 4, first.value, length, 0, 0, false, true);
 }
 
 }  // namespace
@@ -71,9 +96,10 @@ void fill_lookahead(HuffTable& table, TableClass table_class) {
         table.lookahead[bits] = entry_for(table, bits);
         table.value_lookahead[bits] = value_entry_for(table.lookahead[bits], bits, table_class);
     }
-    if (table_class == TableClass::ac)
-        for (uint32_t bits = 0; bits < (1u << SKIP_LOOKAHEAD_BITS); ++bits)
-            table.skip_lookahead[bits] = skip_entry_for(table, bits);
+    if (table_class != TableClass::ac) return;
+    for (uint32_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.pair_lookahead[bits] = pair_entry_for(table, bits);
+    for (uint32_t bits = 0; bits < (1u << SKIP_LOOKAHEAD_BITS); ++bits)
+        table.skip_lookahead[bits] = skip_entry_for(table, bits);
 }
 
 }  // namespace jpeg

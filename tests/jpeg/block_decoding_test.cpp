@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "jpeg/decoder_state.h"
 #include "jpeg/huffman_lookahead.h"
 #include "jpeg/huffman_tables.h"
@@ -181,6 +183,28 @@ TEST_F(BlockDecoding, ValueLookaheadsHoldCodesWithTheirValues) {
         ASSERT_EQ(state.ac_tables[0].value_lookahead[bits], ac) << bits;
     }
     EXPECT_EQ(jpeg::value_lookahead_entry(5, 0x01, -1), 0xFFFF0105u);
+}
+
+// The pair lookahead of the AC table above: a coefficient with what follows it in the same 10
+// bits, each kind of second code once; bits that begin with no coefficient have none.
+TEST_F(BlockDecoding, PairLookaheadHoldsACoefficientAndWhatFollowsIt) {
+    set_up("");
+    using jpeg::pair_lookahead_entry;
+    struct Case {
+        const char* bits;
+        uint64_t entry;
+    } cases[] = {
+        {"1101" "0" "11111", pair_lookahead_entry(4, 15, 1, 5, 0, 0, false, true)},        // then end of block
+        {"1100" "10" "1111", pair_lookahead_entry(4, 15, -1, 6, 15, 0, true, false)},      // then sixteen zeros
+        {"1101" "1100" "11", pair_lookahead_entry(4, 15, 1, 8, 15, -1, true, false)},      // then a coefficient
+        {"11101" "11101", pair_lookahead_entry(5, 0, 1, 10, 0, 1, true, false)},           // filling all ten
+        {"11100" "11111", pair_lookahead_entry(5, 0, -1, 5, 0, 0, false, false)},          // then nothing that fits
+        {"0" "111111111", 0},                                                              // end of block first
+        {"10" "11111111", 0},                                                              // sixteen zeros first
+        {"1111111111", 0},                                                                 // no code
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(state.ac_tables[0].pair_lookahead[std::stoi(c.bits, nullptr, 2)], c.entry) << c.bits;
 }
 
 }  // namespace
