@@ -61,11 +61,16 @@ inline void idct_vector_transpose(typename Ops::Vector r[8]) {
     r[7] = Ops::unpack_high64(b3, b7);
 }
 
-// From quantised coefficients in rows of lanes: dequantised (the low 16 bits of each product),
-// the row passes, the columns back in lanes, the column passes.
+// Quantised coefficients times their quantisers, each product's low 16 bits.
 template <class Ops>
-inline void idct_vector_transform(typename Ops::Vector v[8], const typename Ops::Vector q[8]) {
+inline void idct_vector_dequantise(typename Ops::Vector v[8], const typename Ops::Vector q[8]) {
     for (int r = 0; r < 8; ++r) v[r] = Ops::mul_low(v[r], q[r]);
+}
+
+// From coefficients in rows of lanes: the row passes, the columns back in lanes, the column
+// passes.
+template <class Ops>
+inline void idct_vector_transform(typename Ops::Vector v[8]) {
     idct_vector_pass<Ops>(v);
     idct_vector_transpose<Ops>(v);
     idct_vector_pass<Ops>(v);

@@ -86,11 +86,10 @@ void store_rows(const __m128i v[8], int16_t* to) {
 }  // namespace
 
 void inverse_dct_block(int16_t* block) {
-    __m128i v[8], ones[8];
+    __m128i v[8];
     load_rows(block, v);
-    for (__m128i& one : ones) one = _mm_set1_epi16(1);
     idct_vector_transpose<Sse2>(v);
-    idct_vector_transform<Sse2>(v, ones);
+    idct_vector_transform<Sse2>(v);
     store_rows(v, block);
 }
 
@@ -98,7 +97,8 @@ void dequantise_inverse_dct(const int16_t* transposed, const int16_t* quantisers
     __m128i v[8], q[8];
     load_rows(transposed, v);
     load_rows(quantisers, q);
-    idct_vector_transform<Sse2>(v, q);
+    idct_vector_dequantise<Sse2>(v, q);
+    idct_vector_transform<Sse2>(v);
     store_rows(v, block);
 }
 #else
@@ -116,7 +116,8 @@ void dequantise_inverse_dct(const int16_t* transposed, const int16_t* quantisers
 void dequantise_inverse_dct_pair(const int16_t* transposed0, const int16_t* quantisers0, int16_t* block0,
                                  const int16_t* transposed1, const int16_t* quantisers1, int16_t* block1) {
 #if defined(__x86_64__)
-    if (has_avx2()) return dequantise_inverse_dct_pair_avx2(transposed0, quantisers0, block0, transposed1, quantisers1, block1);
+    if (has_avx2())
+        return dequantise_inverse_dct_pair_avx2(transposed0, quantisers0, block0, transposed1, quantisers1, block1);
 #endif
     dequantise_inverse_dct(transposed0, quantisers0, block0);
     dequantise_inverse_dct(transposed1, quantisers1, block1);

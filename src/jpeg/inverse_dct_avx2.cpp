@@ -36,7 +36,8 @@ void dequantise_inverse_dct_pair_avx2(const int16_t* transposed0, const int16_t*
     __m256i v[8], q[8];
     load_rows(transposed0, transposed1, v);
     load_rows(quantisers0, quantisers1, q);
-    idct_vector_transform<Avx2>(v, q);
+    idct_vector_dequantise<Avx2>(v, q);
+    idct_vector_transform<Avx2>(v);
     for (int r = 0; r < 8; ++r)
         _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(block1 + 8 * r), reinterpret_cast<__m128i*>(block0 + 8 * r), v[r]);
 }
