@@ -1,12 +1,15 @@
 // The bit reader of one MCU, wider and faster: up to 55 bits in a 64-bit buffer, refilled
 // several bytes at a time straight from the ByteReader's buffer, Huffman codes found through the
 // tables' lookahead. The unread bits are kept left-aligned in a window of their own, so that
-// finding the next code waits only on the shift that took the last one. It takes exactly the bits the bit reader would take and leaves the
-// DecoderState exactly as the bit reader would have left it (next_byte, bytes_left, bit_buffer,
-// bit_count): whatever it cannot do from the bytes at hand (a marker, the end of the buffered
-// block) is handed to the bit reader itself, at the very bit where it would have met it.
+// finding the next code waits only on the shift that took the last one. It takes exactly the
+// bits the bit reader would take and leaves the DecoderState exactly as the bit reader would
+// have left it (next_byte, bytes_left, bit_buffer, bit_count): whatever it cannot do from the
+// bytes at hand (a marker, the end of the buffered block) is handed to the bit reader itself,
+// at the very bit where it would have met it.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -58,7 +61,7 @@ public:
     // its own bits; the others are read from 32 bits at hand (a code of up to 16 and up to 16
     // more), so that neither step needs to look for more.
     [[gnu::always_inline]] int16_t dc_difference(const HuffTable& table) {
-        if (const uint32_t entry = value_entry(table); entry != 0) {
+        if (const uint32_t entry = peek(table.value_lookahead); entry != 0) {
             skip(static_cast<int>(entry & 0xFF));
             return static_cast<int16_t>(entry >> 16);
         }
@@ -73,7 +76,7 @@ public:
     // An AC code and the magnitude bits after it: symbol(table), then bits(symbol & 15) into
     // `value`, extended, as dc_difference takes them.
     [[gnu::always_inline]] uint16_t ac_code(const HuffTable& table, int16_t& value) {
-        if (const uint32_t entry = value_entry(table); entry != 0) {
+        if (const uint32_t entry = peek(table.value_lookahead); entry != 0) {
             skip(static_cast<int>(entry & 0xFF));
             value = static_cast<int16_t>(entry >> 16);
             return static_cast<uint16_t>(entry >> 8 & 0xFF);
@@ -90,17 +93,15 @@ public:
         return rs;
     }
 
-    // The pair lookahead's entry for the next bits, taking nothing; 0 as value_entry gives it.
-    [[gnu::always_inline]] uint64_t pair_entry(const HuffTable& table) {
-        if (bits_ < LOOKAHEAD_BITS && !refill(LOOKAHEAD_BITS)) return 0;
-        return table.pair_lookahead[window_ >> (64 - LOOKAHEAD_BITS)];
-    }
-
-    // The skip lookahead's entry for the next bits (jpeg/huffman_lookahead.h), taking nothing;
-    // 0 when it has none or too few bits are at hand.
-    [[gnu::always_inline]] uint32_t skip_entry(const HuffTable& table) {
-        if (bits_ < SKIP_LOOKAHEAD_BITS && !refill(SKIP_LOOKAHEAD_BITS)) return 0;
-        return table.skip_lookahead[window_ >> (64 - SKIP_LOOKAHEAD_BITS)];
+    // The entry of one of a table's lookaheads (jpeg/huffman_lookahead.h) for the next bits,
+    // taking nothing; 0 when it has none or fewer bits than it is indexed by are at hand. An
+    // entry takes no more than those bits.
+    template <typename Entry, size_t ENTRIES>
+    [[gnu::always_inline]] Entry peek(const Entry (&lookahead)[ENTRIES]) {
+        static_assert(std::has_single_bit(ENTRIES));
+        constexpr int BITS = std::countr_zero(ENTRIES);
+        if (bits_ < BITS && !refill(BITS)) return 0;
+        return lookahead[window_ >> (64 - BITS)];
     }
 
     // n of the unread bits, 0 to 26, taken without looking at them.
@@ -110,13 +111,6 @@ public:
     }
 
 private:
-    // The value lookahead's entry for the next bits, taking nothing; 0 when it has none or too
-    // few bits are at hand. An entry takes no more than the bits it is found by.
-    [[gnu::always_inline]] uint32_t value_entry(const HuffTable& table) {
-        if (bits_ < LOOKAHEAD_BITS && !refill(LOOKAHEAD_BITS)) return 0;
-        return table.value_lookahead[window_ >> (64 - LOOKAHEAD_BITS)];
-    }
-
     uint64_t history_;  // the bits moved in, the last one lowest: the low bits_ are unread
     uint64_t window_;   // the unread bits from the highest down, zeros after them
     int bits_;

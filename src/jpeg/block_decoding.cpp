@@ -19,7 +19,7 @@ namespace {
 // codes at a time where the skip lookahead has them, unless the first already ends the block.
 [[gnu::always_inline]] inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     for (int l = 1; l < 64;) {
-        if (const uint32_t entry = in.skip_entry(ac_table); entry != 0) {
+        if (const uint32_t entry = in.peek(ac_table.skip_lookahead); entry != 0) {
             if (l + static_cast<int>(entry >> 8 & 0xFF) >= 64) {
                 in.skip(static_cast<int>(entry & 0xFF));
                 return;
@@ -100,7 +100,7 @@ private:
 // next code starts from, or in the run of sixteen.
 [[gnu::always_inline]] inline bool take_pairs(BitStream& in, const HuffTable& ac_table, int16_t* coefficients,
                                               int& l) {
-    for (uint64_t entry; (entry = in.pair_entry(ac_table)) != 0;) {
+    for (uint64_t entry; (entry = in.peek(ac_table.pair_lookahead)) != 0;) {
         l += static_cast<int>(entry >> 16 & 15);
         coefficients[GATHER_POSITION[l]] = static_cast<int16_t>(entry >> 32);
         if (++l >= 64) {
@@ -164,11 +164,13 @@ inline ScanTables tables_of(int c) {
             state.quant_tables[component.quant_id]};
 }
 
-[[gnu::always_inline]] inline void decode_component(BitStream& in, PendingBlocks& pending, int c) {
+// Its blocks from block column `column` of coef_blocks on.
+[[gnu::always_inline]] inline void decode_component(BitStream& in, PendingBlocks& pending, int c, int column) {
     const ScanTables t = tables_of(c);
     for (int j = 0; j < t.component.v_samp; ++j)
         for (int k = 0; k < t.component.h_samp; ++k)
-            decode_block(in, pending, state.coef_blocks[c][k][j], t.component, t.dc_table, t.ac_table, t.quant);
+            decode_block(in, pending, state.coef_blocks[c][column + k][j], t.component, t.dc_table, t.ac_table,
+                         t.quant);
 }
 
 // The blocks of a component read through and dropped; its predictor stays as it is.
@@ -180,33 +182,34 @@ inline ScanTables tables_of(int c) {
     }
 }
 
-}  // namespace
+// The components of an MCU, their blocks from block column `column` on; components past
+// `decoded` are read and dropped.
+[[gnu::always_inline]] inline void decode_components(BitStream& in, PendingBlocks& pending, int decoded,
+                                                     int column) {
+    for (int c = 0; c < state.component_count; ++c) {
+        if (c < decoded)
+            decode_component(in, pending, c, column);
+        else
+            skip_component(in, c);
+    }
+}
 
-void decode_mcu() {
+[[gnu::always_inline]] inline void decode_one_mcu(int decoded) {
     restart_check();
     BitStream in;
     PendingBlocks pending;
-    for (int c = 0; c < state.component_count; ++c) decode_component(in, pending, c);
+    decode_components(in, pending, decoded, 0);
     pending.finish();
     in.commit();
 }
 
-namespace {
-
-// Components past `decoded` are read and dropped.
+// Two MCUs of a scan whose components are all 1x1: the second in block column 1.
 [[gnu::always_inline]] inline void decode_two_mcus(int decoded) {
     PendingBlocks pending;
     for (int m = 0; m < 2; ++m) {
         restart_check();
         BitStream in;
-        for (int c = 0; c < state.component_count; ++c) {
-            if (c >= decoded) {
-                skip_component(in, c);
-                continue;
-            }
-            const ScanTables t = tables_of(c);
-            decode_block(in, pending, state.coef_blocks[c][m][0], t.component, t.dc_table, t.ac_table, t.quant);
-        }
+        decode_components(in, pending, decoded, m);
         in.commit();
     }
     pending.finish();
@@ -214,19 +217,13 @@ namespace {
 
 }  // namespace
 
+void decode_mcu() { decode_one_mcu(state.component_count); }
+
+void decode_mcu_luma() { decode_one_mcu(1); }
+
 void decode_mcu_pair() { decode_two_mcus(state.component_count); }
 
 void decode_mcu_luma_pair() { decode_two_mcus(1); }
-
-void decode_mcu_luma() {
-    restart_check();
-    BitStream in;
-    PendingBlocks pending;
-    decode_component(in, pending, 0);
-    pending.finish();
-    for (int c = 1; c < state.component_count; ++c) skip_component(in, c);
-    in.commit();
-}
 
 void decode_mcu_dc() {
     restart_check();
