@@ -24,36 +24,31 @@ uint16_t entry_for(const HuffTable& table, uint16_t bits) {
     return index < 256 ? lookahead_entry(used, table.symbols[index]) : 0;
 }
 
-// The value entry of the same bits, from their lookahead entry. A DC category of 10 or more
-// (the damaged ones above 16 included) never fits.
-uint32_t value_entry_for(uint16_t entry, uint16_t bits, TableClass table_class) {
-    const int code_length = entry >> 8;
-    const uint16_t symbol = entry & 0xFF;
-    const int size = table_class == TableClass::ac ? symbol & 15 : symbol;
-    const int length = code_length + size;
-    if (entry == 0 || length > LOOKAHEAD_BITS) return 0;
-    const auto magnitude = static_cast<uint16_t>(bits >> (LOOKAHEAD_BITS - length) & BIT_MASK[size]);
-    return value_lookahead_entry(length, symbol, extend(magnitude, static_cast<int16_t>(size)));
-}
-
-// The AC code at the top of `bits` (`available` of them, first bit highest) with its magnitude
-// bits: its symbol, its value and the bits both take; length 0 when they do not fit.
+// The code at the top of `bits` (`available` of them, first bit highest) with its magnitude
+// bits (as many as the DC category, or the low four bits of the AC symbol): its symbol, its
+// value and the bits both take; length 0 when they do not fit (always with no bits at all). A DC category of 10 or more (the
+// damaged ones above 16 included) never fits.
 struct FittedCode {
     int length;
     int symbol;
     int16_t value;
 };
 
-FittedCode fitted_code(const HuffTable& table, uint32_t bits, int available) {
+FittedCode fitted_code(const HuffTable& table, uint32_t bits, int available, TableClass table_class) {
     const auto code = static_cast<uint16_t>(available >= LOOKAHEAD_BITS ? bits >> (available - LOOKAHEAD_BITS)
                                                                           : bits << (LOOKAHEAD_BITS - available));
     const uint16_t entry = entry_for(table, static_cast<uint16_t>(code & BIT_MASK[LOOKAHEAD_BITS]));
     const int symbol = entry & 0xFF;
-    const int size = symbol & 15;
+    const int size = table_class == TableClass::ac ? symbol & 15 : symbol;
     const int length = (entry >> 8) + size;
     if (entry == 0 || length > available) return {0, 0, 0};
     const auto magnitude = static_cast<uint16_t>(bits >> (available - length) & BIT_MASK[size]);
     return {length, symbol, extend(magnitude, static_cast<int16_t>(size))};
+}
+
+uint32_t value_entry_for(const HuffTable& table, uint16_t bits, TableClass table_class) {
+    const FittedCode code = fitted_code(table, bits, LOOKAHEAD_BITS, table_class);
+    return code.length == 0 ? 0 : value_lookahead_entry(code.length, static_cast<uint16_t>(code.symbol), code.value);
 }
 
 bool is_coefficient(int symbol) { return (symbol & 15) != 0; }
@@ -63,21 +58,20 @@ bool is_sixteen_zeros(int symbol) { return symbol == 0xF0; }
 int advance_of(int symbol) { return is_coefficient(symbol) ? (symbol >> 4) + 1 : is_sixteen_zeros(symbol) ? 16 : 64; }
 
 uint32_t skip_entry_for(const HuffTable& table, uint32_t bits) {
-    const FittedCode first = fitted_code(table, bits, SKIP_LOOKAHEAD_BITS);
+    const FittedCode first = fitted_code(table, bits, SKIP_LOOKAHEAD_BITS, TableClass::ac);
     if (first.length == 0) return 0;
     const int rest = SKIP_LOOKAHEAD_BITS - first.length;
-    const FittedCode second = advance_of(first.symbol) < 64 && rest > 0
-                                  ? fitted_code(table, bits & BIT_MASK[rest], rest)
-                                  : FittedCode{0, 0, 0};
+    const FittedCode second =
+        advance_of(first.symbol) < 64 ? fitted_code(table, bits & BIT_MASK[rest], rest, TableClass::ac) : FittedCode{};
     const int advance = advance_of(first.symbol) + (second.length != 0 ? advance_of(second.symbol) : 0);
     return skip_lookahead_entry(first.length, advance_of(first.symbol), first.length + second.length, advance);
 }
 
 uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
-    const FittedCode first = fitted_code(table, bits, LOOKAHEAD_BITS);
+    const FittedCode first = fitted_code(table, bits, LOOKAHEAD_BITS, TableClass::ac);
     if (first.length == 0 || !is_coefficient(first.symbol)) return 0;
     const int rest = LOOKAHEAD_BITS - first.length;
-    const FittedCode second = rest > 0 ? fitted_code(table, bits & BIT_MASK[rest], rest) : FittedCode{0, 0, 0};
+    const FittedCode second = fitted_code(table, bits & BIT_MASK[rest], rest, TableClass::ac);
     const int length = first.length + second.length;
     if (second.length == 0)
         return pair_lookahead_entry(first.length, first.symbol >> 4, first.value, first.length, 0, 0, false, false);
@@ -94,7 +88,7 @@ uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
 void fill_lookahead(HuffTable& table, TableClass table_class) {
     for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) {
         table.lookahead[bits] = entry_for(table, bits);
-        table.value_lookahead[bits] = value_entry_for(table.lookahead[bits], bits, table_class);
+        table.value_lookahead[bits] = value_entry_for(table, bits, table_class);
     }
     if (table_class != TableClass::ac) return;
     for (uint32_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.pair_lookahead[bits] = pair_entry_for(table, bits);
