@@ -27,14 +27,11 @@ constexpr uint16_t UNMAP = 0xFFFF;  // function 44h with this logical page takes
 constexpr size_t MAX_HANDLES = 255;
 constexpr uint16_t DRIVER_ENTRY = 0x0012;  // just past the device header
 constexpr uint32_t FRAME_BYTES = machine::EmsDriver::PAGE_SIZE * machine::EmsDriver::PHYSICAL_PAGES;
-// Inaccessible memory just past the page frame: a transfer that runs off its end faults at once
-// instead of landing in whatever the host placed there.
+// Inaccessible memory just past each view of the page frame: a transfer that runs off its end
+// faults at once instead of landing in whatever the host placed there.
 constexpr uint32_t GUARD_BYTES = machine::EmsDriver::PAGE_SIZE;
+constexpr size_t VIEW_BYTES = FRAME_BYTES + GUARD_BYTES;
 constexpr size_t STORE_BYTES = size_t{machine::EmsDriver::MAX_PAGES} * machine::EmsDriver::PAGE_SIZE;
-// Frame page n lies at n x FRAME_PAGE_STRIDE in the memfd, an unused hole after each. Windows on
-// neighbouring frame pages side by side in the frame would otherwise have adjacent offsets, and
-// the kernel would merge them into one area only to split it again at the next move.
-constexpr off_t FRAME_PAGE_STRIDE = 2 * off_t{machine::EmsDriver::PAGE_SIZE};
 
 }  // namespace
 
@@ -42,8 +39,7 @@ EmsDriver::EmsDriver() : handles_(1) {
     handles_[0].open = true;
     memfd_ = memfd_create("ems-frame-pages", MFD_CLOEXEC);
     if (memfd_ < 0) throw std::system_error(errno, std::generic_category(), "memfd_create");
-    if (ftruncate(memfd_, PHYSICAL_PAGES * FRAME_PAGE_STRIDE) != 0)
-        throw std::system_error(errno, std::generic_category(), "ftruncate");
+    if (ftruncate(memfd_, FRAME_BYTES) != 0) throw std::system_error(errno, std::generic_category(), "ftruncate");
     void* store =
         mmap(nullptr, STORE_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (store == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
@@ -51,11 +47,12 @@ EmsDriver::EmsDriver() : handles_(1) {
     // Large pages where the host offers them: the store is filled a page after another, and a
     // fault per 4 KiB would cost more than the copies. Without them the store works the same.
     madvise(store_, STORE_BYTES, MADV_HUGEPAGE);
-    void* frame = mmap(nullptr, FRAME_BYTES + GUARD_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (frame == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
-    page_frame_ = static_cast<uint8_t*>(frame);
-    if (mprotect(page_frame_ + FRAME_BYTES, GUARD_BYTES, PROT_NONE) != 0)
-        throw std::system_error(errno, std::generic_category(), "mprotect");
+    void* views = mmap(nullptr, VIEWS * VIEW_BYTES, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (views == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
+    views_memory_ = static_cast<uint8_t*>(views);
+    for (size_t v = 0; v < VIEWS; ++v) views_[v] = View{views_memory_ + v * VIEW_BYTES, {NONE, NONE, NONE, NONE}, 0};
+    if (!arrange(views_[0], windows_)) throw std::system_error(errno, std::generic_category(), "mmap");
+    page_frame_ = views_[0].base;
 
     // A character device header: no next driver, attribute C000h (character, IOCTL), the strategy
     // and interrupt entries, and the name by which programs recognise the driver at offset 0Ah.
@@ -65,7 +62,7 @@ EmsDriver::EmsDriver() : handles_(1) {
 }
 
 EmsDriver::~EmsDriver() {
-    munmap(page_frame_, FRAME_BYTES + GUARD_BYTES);
+    munmap(views_memory_, VIEWS * VIEW_BYTES);
     munmap(store_, STORE_BYTES);
     close(memfd_);
 }
@@ -174,20 +171,18 @@ uint8_t EmsDriver::map(const platform::EmsRegisters& r) {
 bool EmsDriver::show(uint8_t physical_page, const Mapping& mapping, int32_t store_page) {
     if (store_page == NONE || store_page != shown_[physical_page]) {
         let_go(physical_page);
-        if (store_page == NONE) {
-            void* result = mmap(physical(physical_page), PAGE_SIZE, PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-            if (result == MAP_FAILED) return false;
-            window_[physical_page] = NONE;
-        } else if (int32_t shared = sharer(physical_page, store_page); shared != NONE) {
-            if (!move_window(physical_page, shared)) return false;
-            shown_[physical_page] = store_page;
-        } else {
-            if (window_[physical_page] == NONE || sharer(physical_page, NONE) != NONE)
-                if (!move_window(physical_page, free_frame_page())) return false;
-            std::memcpy(physical(physical_page), stored(store_page), PAGE_SIZE);
-            shown_[physical_page] = store_page;
+        int32_t shared = store_page != NONE ? sharer(physical_page, store_page) : NONE;
+        int32_t frame_page = shared != NONE                 ? shared
+                             : window_shared(physical_page) ? free_frame_page()
+                                                            : windows_[physical_page];
+        if (!move_window(physical_page, frame_page)) return false;
+        if (shared == NONE) {
+            if (store_page == NONE)
+                std::memset(physical(physical_page), 0, PAGE_SIZE);
+            else
+                std::memcpy(physical(physical_page), stored(store_page), PAGE_SIZE);
         }
+        shown_[physical_page] = store_page;
     }
     mappings_[physical_page] = mapping;
     return true;
@@ -203,32 +198,59 @@ void EmsDriver::let_go(uint8_t physical_page) {
     if (!shown_elsewhere) std::memcpy(stored(page), physical(physical_page), PAGE_SIZE);
 }
 
-// The frame page of another physical page that shows store_page, or NONE. With NONE, any other
-// physical page whose window is on this one's frame page.
+// The frame page of another physical page that shows store_page, or NONE.
 int32_t EmsDriver::sharer(uint8_t physical_page, int32_t store_page) const {
-    for (uint8_t other = 0; other < PHYSICAL_PAGES; ++other) {
-        if (other == physical_page || window_[other] == NONE) continue;
-        if (store_page != NONE ? shown_[other] == store_page : window_[other] == window_[physical_page])
-            return window_[other];
-    }
+    for (uint8_t other = 0; other < PHYSICAL_PAGES; ++other)
+        if (other != physical_page && shown_[other] == store_page) return windows_[other];
     return NONE;
 }
 
-// One frame page at least is free whenever a physical page needs one of its own: the other three
-// hold at most three.
+bool EmsDriver::window_shared(uint8_t physical_page) const {
+    for (uint8_t other = 0; other < PHYSICAL_PAGES; ++other)
+        if (other != physical_page && windows_[other] == windows_[physical_page]) return true;
+    return false;
+}
+
+// One frame page at least is free whenever a physical page needs one of its own: its window is
+// shared, so the four physical pages are on three frame pages at most.
 int32_t EmsDriver::free_frame_page() const {
     int32_t page = 0;
-    while (std::find(window_.begin(), window_.end(), page) != window_.end()) ++page;
+    while (std::find(windows_.begin(), windows_.end(), page) != windows_.end()) ++page;
     return page;
+}
+
+// The frame becomes the view arranged with the window moved, made from the least recently used
+// view if none is; the view in use is never the one remade, so a failure leaves the frame whole.
+bool EmsDriver::move_window(uint8_t physical_page, int32_t frame_page) {
+    if (windows_[physical_page] == frame_page) return true;
+    Windows windows = windows_;
+    windows[physical_page] = frame_page;
+    View* chosen = nullptr;
+    for (View& view : views_) {
+        if (view.windows == windows) {
+            chosen = &view;
+            break;
+        }
+        if (view.base != page_frame_ && (chosen == nullptr || view.last_used < chosen->last_used)) chosen = &view;
+    }
+    if (chosen->windows != windows && !arrange(*chosen, windows)) return false;
+    chosen->last_used = ++view_uses_;
+    page_frame_ = chosen->base;
+    windows_ = windows;
+    return true;
 }
 
 // The window is filled in at once: the frame pages are always in memory, and a fault for each of
 // its 4 KiB pages at the first touch would cost more than the mapping itself.
-bool EmsDriver::move_window(uint8_t physical_page, int32_t frame_page) {
-    void* result = mmap(physical(physical_page), PAGE_SIZE, PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_FIXED | MAP_POPULATE, memfd_, frame_page * FRAME_PAGE_STRIDE);
-    if (result == MAP_FAILED) return false;
-    window_[physical_page] = frame_page;
+bool EmsDriver::arrange(View& view, const Windows& windows) {
+    for (uint8_t page = 0; page < PHYSICAL_PAGES; ++page) {
+        if (view.windows[page] == windows[page]) continue;
+        view.windows[page] = NONE;
+        void* result = mmap(view.base + page * PAGE_SIZE, PAGE_SIZE, PROT_READ | PROT_WRITE,
+                            MAP_SHARED | MAP_FIXED | MAP_POPULATE, memfd_, windows[page] * off_t{PAGE_SIZE});
+        if (result == MAP_FAILED) return false;
+        view.windows[page] = windows[page];
+    }
     return true;
 }
 
