@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "jpeg/colour_conversion.h"
+#include "jpeg/decoder_state.h"
 #include "jpeg/vector_support.h"
 
 namespace jpeg::avx2 {
@@ -63,6 +64,17 @@ MIRUPIX_AVX2 inline PixelBytes rgb_bytes(__m256i ya, const ChromaTerms& ta, __m2
     return {channel_bytes(_mm256_add_epi16(a, ta.red), _mm256_add_epi16(b, tb.red)),
             channel_bytes(_mm256_sub_epi16(a, ta.green), _mm256_sub_epi16(b, tb.green)),
             channel_bytes(_mm256_add_epi16(a, ta.blue), _mm256_add_epi16(b, tb.blue))};
+}
+
+// Rows 2s and 2s + 1 (lane 0, lane 1) of a 2x2 MCU, sixteen pixels a row: luma0 and luma1 its
+// two luminance block columns (upper block, then lower), cb and cr its chroma blocks, whose row
+// s serves both rows and each sample two pixels across.
+MIRUPIX_AVX2 inline PixelBytes rgb_bytes_h2v2(const Block* luma0, const Block* luma1, const int16_t* cb,
+                                              const int16_t* cr, int s) {
+    const int r = 2 * s;
+    const ChromaTerms chroma = chroma_terms(load_samples8_twice(cb + 8 * s), load_samples8_twice(cr + 8 * s));
+    return rgb_bytes(load_samples16(luma0[r / 8] + 8 * (r % 8)), left_half_doubled(chroma),
+                     load_samples16(luma1[r / 8] + 8 * (r % 8)), right_half_doubled(chroma));
 }
 
 // grey_level of sixteen samples in 16-bit lanes.
