@@ -203,15 +203,24 @@ inline ScanTables tables_of(int c) {
     in.commit();
 }
 
-// Two MCUs of a scan whose components are all 1x1: the second in block column 1.
+// Two MCUs of a scan whose components are all 1x1, one block each: the second in block
+// column 1.
 [[gnu::always_inline]] inline void decode_two_mcus(int decoded) {
     PendingBlocks pending;
+    restart_check();
+    BitStream in;
     for (int m = 0; m < 2; ++m) {
-        restart_check();
-        BitStream in;
-        decode_components(in, pending, decoded, m);
-        in.commit();
+        if (m == 1) in.next_mcu();
+        for (int c = 0; c < state.component_count; ++c) {
+            if (c < decoded) {
+                const ScanTables t = tables_of(c);
+                decode_block(in, pending, state.coef_blocks[c][m][0], t.component, t.dc_table, t.ac_table, t.quant);
+            } else {
+                skip_component(in, c);
+            }
+        }
     }
+    in.commit();
     pending.finish();
 }
 
