@@ -95,9 +95,9 @@ private:
 };
 
 // Coefficients two codes at a time from the pair lookahead, as long as it has them; true when
-// they end the block. A value the second code does not have (a run of sixteen, an end of block,
-// nothing that fits) is a zero written where the block holds zero anyway: at the position the
-// next code starts from, or in the run of sixteen.
+// they end the block (an end of block takes the position past it). A value the second code does
+// not have (a run of sixteen, an end of block, nothing that fits) is a zero written where the
+// block holds zero anyway: at the position the next code starts from, or in the run of sixteen.
 [[gnu::always_inline]] inline bool take_pairs(BitStream& in, const HuffTable& ac_table, int16_t* coefficients,
                                               int& l) {
     for (uint64_t entry; (entry = in.peek(ac_table.pair_lookahead)) != 0;) {
@@ -110,8 +110,8 @@ private:
         in.skip(static_cast<int>(entry >> 8 & 0xFF));
         const int position = l + static_cast<int>(entry >> 20 & 15);
         coefficients[GATHER_POSITION[position]] = static_cast<int16_t>(entry >> 48);
-        l = position + static_cast<int>(entry >> 24 & 1);
-        if ((entry >> 25 & 1) != 0 || l >= 64) return true;
+        l = position + static_cast<int>(entry >> 24 & 0xFF);
+        if (l >= 64) return true;
     }
     return false;
 }
