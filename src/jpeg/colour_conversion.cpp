@@ -103,35 +103,20 @@ MIRUPIX_AVX2 inline void store_row_pair(uint8_t* const* rows, int r, int16_t x, 
     store_rgb_pixels32(out, pixels);
 }
 
-// Rows r and r + 1 of two luminance blocks, sixteen pixels each, with the chroma of the lanes:
-// lane 0 is row r, lane 1 row r + 1.
-MIRUPIX_AVX2 inline void convert_row_pair_h2(uint8_t* const* rows, int r, int16_t x, const int16_t* left,
-                                             const int16_t* right, const ChromaTerms& chroma) {
-    store_row_pair(rows, r, x,
-                   rgb_bytes(load_samples16(left), left_half_doubled(chroma), load_samples16(right),
-                             right_half_doubled(chroma)));
-}
-
-// Rows r to r + 3 of eight pixels: lanes of rows r, r + 1, each with the row two further on.
 MIRUPIX_AVX2 void convert_mcu_h1v1(uint8_t* const* rows, int16_t x) {
-    const int16_t* y = state.coef_blocks[0][0][0];
-    const int16_t* cb = state.coef_blocks[1][0][0];
-    const int16_t* cr = state.coef_blocks[2][0][0];
     for (int r = 0; r < 8; r += 4) {
         uint8_t* const out[4] = {pixel_at(rows, r, x), pixel_at(rows, r + 2, x), pixel_at(rows, r + 1, x),
                                  pixel_at(rows, r + 3, x)};
-        const int16_t a = static_cast<int16_t>(8 * r), b = static_cast<int16_t>(8 * r + 16);
-        store_rgb_pixels32(
-            out, rgb_bytes(load_samples16(y + a), chroma_terms(load_samples16(cb + a), load_samples16(cr + a)),
-                           load_samples16(y + b), chroma_terms(load_samples16(cb + b), load_samples16(cr + b))));
+        store_rgb_pixels32(out, rgb_bytes_h1v1(state.coef_blocks[0][0][0], state.coef_blocks[1][0][0],
+                                               state.coef_blocks[2][0][0], r));
     }
 }
 
 MIRUPIX_AVX2 void convert_mcu_h2v1(uint8_t* const* rows, int16_t x) {
     for (int r = 0; r < 8; r += 2)
-        convert_row_pair_h2(rows, r, x, state.coef_blocks[0][0][0] + 8 * r, state.coef_blocks[0][1][0] + 8 * r,
-                            chroma_terms(load_samples16(state.coef_blocks[1][0][0] + 8 * r),
-                                         load_samples16(state.coef_blocks[2][0][0] + 8 * r)));
+        store_row_pair(rows, r, x,
+                       rgb_bytes_h2v1(state.coef_blocks[0][0], state.coef_blocks[0][1], state.coef_blocks[1][0][0],
+                                      state.coef_blocks[2][0][0], r));
 }
 
 MIRUPIX_AVX2 void convert_mcu_h2v2(uint8_t* const* rows, int16_t x) {

@@ -137,21 +137,27 @@ MIRUPIX_AVX2 inline __m256i means_of_four(__m256i a, __m256i b) {
 
 using Mask = std::array<int8_t, 32>;
 
-// The 24 bytes of eight pixels, in each lane, from red and green bytes [r0-r7 g0-g7] (which
-// `channel` 0 takes) and blue bytes [b0-b7 b0-b7] (channel 2): bytes 0-15 of them (half 0) or
-// 16-23 (half 1). A byte of another channel, or past 23, is none (bit 7).
-constexpr Mask eight_pixels_mask(int channel, int half) {
+// Interleaved bytes `first` to first + count - 1 (count up to 16) of eight pixels, in each lane,
+// from red and green bytes [r0-r7 g0-g7] (channel 0 for both) or blue bytes [b0-b7 b0-b7]
+// (channel 2); none (bit 7) for the bytes of the other channels and past count.
+constexpr Mask interleave_mask(int channel, int first, int count) {
     Mask m{};
     for (int i = 0; i < 32; ++i) {
-        const int n = 16 * half + i % 16;
+        const int n = first + i % 16;
         const int c = n % 3;
-        const bool taken = n < 24 && (channel == 2 ? c == 2 : c != 2);
+        const bool taken = i % 16 < count && (channel == 2 ? c == 2 : c != 2);
         m[i] = static_cast<int8_t>(taken ? n / 3 + (c == 1 ? 8 : 0) : -128);
     }
     return m;
 }
-constexpr std::array<Mask, 4> EIGHT_PIXELS = {eight_pixels_mask(0, 0), eight_pixels_mask(2, 0), eight_pixels_mask(0, 1),
-                                              eight_pixels_mask(2, 1)};
+struct Masks {
+    Mask red_green, blue;
+};
+constexpr Masks interleave_masks(int first, int count) {
+    return {interleave_mask(0, first, count), interleave_mask(2, first, count)};
+}
+constexpr Masks BYTES_0_TO_15 = interleave_masks(0, 16), BYTES_16_TO_23 = interleave_masks(16, 8);
+constexpr Masks BYTES_0_TO_11 = interleave_masks(0, 12), BYTES_12_TO_23 = interleave_masks(12, 12);
 
 // The twelve bytes of four grey pixels: in lane 0 those of the first of the `row`, row + 1 of
 // sixteen bytes (four pixels a row), in lane 1 those of the second.
@@ -178,31 +184,73 @@ MIRUPIX_AVX2 inline __m128i grey_means(const int16_t* samples) {
     return _mm_srli_epi16(_mm_add_epi16(vertical, _mm_set1_epi16(2)), 2);
 }
 
+// The means of the pixels of four rows, two in each of upper's lanes and two in each of
+// lower's, as eight pixels of red and green bytes and of blue bytes (as the masks take them):
+// lane 0 those of upper's rows, lane 1 those of lower's.
+struct HalfPixels {
+    __m256i red_green, blue_twice;
+};
+MIRUPIX_AVX2 inline HalfPixels half_pixels(const jpeg::avx2::PixelBytes& upper, const jpeg::avx2::PixelBytes& lower) {
+    const __m256i blue = means_of_four(pair_sums(upper.blue), pair_sums(lower.blue));
+    return {_mm256_packus_epi16(means_of_four(pair_sums(upper.red), pair_sums(lower.red)),
+                                means_of_four(pair_sums(upper.green), pair_sums(lower.green))),
+            _mm256_packus_epi16(blue, blue)};
+}
+
+MIRUPIX_AVX2 inline __m256i interleaved(const HalfPixels& p, const Masks& masks) {
+    return _mm256_or_si256(shuffled(p.red_green, masks.red_green), shuffled(p.blue_twice, masks.blue));
+}
+
+// Lanes 0 and 1 as band rows of eight pixels.
+MIRUPIX_AVX2 inline void store_eight_pixel_rows(uint8_t* lane0_out, uint8_t* lane1_out, const HalfPixels& p) {
+    const __m256i first = interleaved(p, BYTES_0_TO_15);
+    const __m256i second = interleaved(p, BYTES_16_TO_23);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lane0_out), _mm256_castsi256_si128(first));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(lane0_out + 16), _mm256_castsi256_si128(second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lane1_out), _mm256_extracti128_si256(first, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(lane1_out + 16), _mm256_extracti128_si256(second, 1));
+}
+
 }  // namespace
+
+// MCU rows 0 to 3 (upper) and 4 to 7 (lower) give band rows 0 and 1 (lane 0) and 2 and 3 (lane
+// 1) of four pixels.
+MIRUPIX_AVX2 void convert_mcu_half_h1v1(int16_t x) {
+    using jpeg::avx2::rgb_bytes_h1v1;
+    const auto& blocks = state.coef_blocks;
+    const HalfPixels p = half_pixels(rgb_bytes_h1v1(blocks[0][0][0], blocks[1][0][0], blocks[2][0][0], 0),
+                                     rgb_bytes_h1v1(blocks[0][0][0], blocks[1][0][0], blocks[2][0][0], 4));
+    const __m256i first = interleaved(p, BYTES_0_TO_11);
+    const __m256i second = interleaved(p, BYTES_12_TO_23);
+    const int32_t column = 3 * (x / 2);
+    store_twelve(state.band_rows[0] + column, _mm256_castsi256_si128(first));
+    store_twelve(state.band_rows[1] + column, _mm256_castsi256_si128(second));
+    store_twelve(state.band_rows[2] + column, _mm256_extracti128_si256(first, 1));
+    store_twelve(state.band_rows[3] + column, _mm256_extracti128_si256(second, 1));
+}
+
+// MCU rows r to r + 3 at a time: band rows r / 2 and r / 2 + 1.
+MIRUPIX_AVX2 void convert_mcu_half_h2v1(int16_t x) {
+    using jpeg::avx2::rgb_bytes_h2v1;
+    const auto& blocks = state.coef_blocks;
+    const int32_t column = 3 * (x / 2);
+    for (int r = 0; r < 8; r += 4)
+        store_eight_pixel_rows(
+            state.band_rows[r / 2] + column, state.band_rows[r / 2 + 1] + column,
+            half_pixels(rgb_bytes_h2v1(blocks[0][0], blocks[0][1], blocks[1][0][0], blocks[2][0][0], r),
+                        rgb_bytes_h2v1(blocks[0][0], blocks[0][1], blocks[1][0][0], blocks[2][0][0], r + 2)));
+}
 
 // Chroma rows s and s + 1 at a time: MCU rows 2s to 2s + 3, band rows s and s + 1.
 MIRUPIX_AVX2 void convert_mcu_half_h2v2(int16_t x) {
     using jpeg::avx2::rgb_bytes_h2v2;
+    const auto& blocks = state.coef_blocks;
     const int32_t column = 3 * (x / 2);
-    for (int s = 0; s < 8; s += 2) {
-        const jpeg::avx2::PixelBytes upper = rgb_bytes_h2v2(state.coef_blocks[0][0], state.coef_blocks[0][1],
-                                                            state.coef_blocks[1][0][0], state.coef_blocks[2][0][0], s);
-        const jpeg::avx2::PixelBytes lower = rgb_bytes_h2v2(
-            state.coef_blocks[0][0], state.coef_blocks[0][1], state.coef_blocks[1][0][0], state.coef_blocks[2][0][0], s + 1);
-        const __m256i red_green = _mm256_packus_epi16(means_of_four(pair_sums(upper.red), pair_sums(lower.red)),
-                                                      means_of_four(pair_sums(upper.green), pair_sums(lower.green)));
-        const __m256i blue = means_of_four(pair_sums(upper.blue), pair_sums(lower.blue));
-        const __m256i blue_twice = _mm256_packus_epi16(blue, blue);
-        const __m256i first = _mm256_or_si256(shuffled(red_green, EIGHT_PIXELS[0]), shuffled(blue_twice, EIGHT_PIXELS[1]));
-        const __m256i second = _mm256_or_si256(shuffled(red_green, EIGHT_PIXELS[2]), shuffled(blue_twice, EIGHT_PIXELS[3]));
-        for (int lane = 0; lane < 2; ++lane) {
-            uint8_t* out = state.band_rows[s + lane] + column;
-            const __m128i bytes_0_15 = lane == 0 ? _mm256_castsi256_si128(first) : _mm256_extracti128_si256(first, 1);
-            const __m128i bytes_16_23 = lane == 0 ? _mm256_castsi256_si128(second) : _mm256_extracti128_si256(second, 1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes_0_15);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), bytes_16_23);
-        }
-    }
+    for (int s = 0; s < 8; s += 2)
+        store_eight_pixel_rows(
+            state.band_rows[s] + column, state.band_rows[s + 1] + column,
+            half_pixels(rgb_bytes_h2v2(blocks[0][0], blocks[0][1], blocks[1][0][0], blocks[2][0][0], s),
+                        rgb_bytes_h2v2(blocks[0][0], blocks[0][1], blocks[1][0][0], blocks[2][0][0], s + 1)));
 }
 
 // Block by block: its 8 x 8 samples give band rows 4b to 4b + 3 of four pixels.
@@ -244,12 +292,14 @@ void convert_halving(RowsConverter convert, Halve halve, int16_t x) {
 }  // namespace
 
 namespace base {
+void convert_mcu_half_h1v1(int16_t x) { convert_halving(jpeg::base::convert_mcu_h1v1, halve, x); }
+void convert_mcu_half_h2v1(int16_t x) { convert_halving(jpeg::base::convert_mcu_h2v1, halve, x); }
 void convert_mcu_half_h2v2(int16_t x) { convert_halving(jpeg::base::convert_mcu_h2v2, halve, x); }
 void convert_mcu_half_grey(int16_t x) { convert_halving(convert_mcu_grey_direct, halve, x); }
 }  // namespace base
 
-void convert_mcu_half_h1v1(int16_t x) { convert_halving(jpeg::convert_mcu_h1v1_into, MIRUPIX_WIDEST(halve), x); }
-void convert_mcu_half_h2v1(int16_t x) { convert_halving(jpeg::convert_mcu_h2v1_into, MIRUPIX_WIDEST(halve), x); }
+void convert_mcu_half_h1v1(int16_t x) { MIRUPIX_WIDEST(convert_mcu_half_h1v1)(x); }
+void convert_mcu_half_h2v1(int16_t x) { MIRUPIX_WIDEST(convert_mcu_half_h2v1)(x); }
 void convert_mcu_half_h2v2(int16_t x) { MIRUPIX_WIDEST(convert_mcu_half_h2v2)(x); }
 void convert_mcu_half_general(int16_t x) {
     convert_halving(jpeg::convert_mcu_general_into, MIRUPIX_WIDEST(halve), x);

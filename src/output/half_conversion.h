@@ -24,14 +24,18 @@ namespace avx2 {
 void halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width);
 }
 
-// The forms of the commonest cases that the converters choose between, as for the full-size
-// ones: base (the MCU at full size in rows of its own, then halved) on every processor of the
+// The forms of the fixed cases that the converters choose between, as for the full-size ones:
+// base (the MCU at full size in rows of its own, then halved) on every processor of the
 // build, avx2 (the means taken before the pixels are stored) only where jpeg::has_avx2().
 namespace base {
+void convert_mcu_half_h1v1(int16_t x);
+void convert_mcu_half_h2v1(int16_t x);
 void convert_mcu_half_h2v2(int16_t x);
 void convert_mcu_half_grey(int16_t x);
 }  // namespace base
 namespace avx2 {
+void convert_mcu_half_h1v1(int16_t x);
+void convert_mcu_half_h2v1(int16_t x);
 void convert_mcu_half_h2v2(int16_t x);
 void convert_mcu_half_grey(int16_t x);
 }  // namespace avx2

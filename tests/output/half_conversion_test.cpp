@@ -61,8 +61,10 @@ TEST(HalfSizeConverters, EveryFormGivesTheMeansOfTheFullSizePixels) {
         return f;
     };
     const Case cases[] = {
-        {"1x1", 1, 1, 1, 1, jpeg::convert_mcu_h1v1, {{"chosen", output::convert_mcu_half_h1v1}}},
-        {"2x1", 2, 1, 1, 1, jpeg::convert_mcu_h2v1, {{"chosen", output::convert_mcu_half_h2v1}}},
+        {"1x1", 1, 1, 1, 1, jpeg::convert_mcu_h1v1,
+         forms(output::convert_mcu_half_h1v1, output::base::convert_mcu_half_h1v1, output::avx2::convert_mcu_half_h1v1)},
+        {"2x1", 2, 1, 1, 1, jpeg::convert_mcu_h2v1,
+         forms(output::convert_mcu_half_h2v1, output::base::convert_mcu_half_h2v1, output::avx2::convert_mcu_half_h2v1)},
         {"2x2", 2, 2, 1, 1, jpeg::convert_mcu_h2v2,
          forms(output::convert_mcu_half_h2v2, output::base::convert_mcu_half_h2v2, output::avx2::convert_mcu_half_h2v2)},
         {"general 2x2, chroma 1x2", 2, 2, 1, 2, jpeg::convert_mcu_general, {{"chosen", output::convert_mcu_half_general}}},
