@@ -159,8 +159,8 @@ constexpr Masks interleave_masks(int first, int count) {
 constexpr Masks BYTES_0_TO_15 = interleave_masks(0, 16), BYTES_16_TO_23 = interleave_masks(16, 8);
 constexpr Masks BYTES_0_TO_11 = interleave_masks(0, 12), BYTES_12_TO_23 = interleave_masks(12, 12);
 
-// The twelve bytes of four grey pixels: in lane 0 those of the first of the `row`, row + 1 of
-// sixteen bytes (four pixels a row), in lane 1 those of the second.
+// The twelve bytes of four grey pixels, each byte taken three times, from sixteen grey bytes
+// (four rows of four pixels): lane 0 those of row `row`, lane 1 those of row + 1.
 constexpr Mask four_grey_pixels_mask(int row) {
     Mask m{};
     for (int i = 0; i < 32; ++i) m[i] = static_cast<int8_t>(i % 16 < 12 ? 4 * (row + i / 16) + i % 16 / 3 : -128);
@@ -229,29 +229,27 @@ MIRUPIX_AVX2 void convert_mcu_half_h1v1(int16_t x) {
     store_twelve(state.band_rows[3] + column, _mm256_extracti128_si256(second, 1));
 }
 
-// MCU rows r to r + 3 at a time: band rows r / 2 and r / 2 + 1.
-MIRUPIX_AVX2 void convert_mcu_half_h2v1(int16_t x) {
-    using jpeg::avx2::rgb_bytes_h2v1;
+namespace {
+
+// Rows r and r + 1 of an MCU of two luminance blocks across and v down, chroma 1x1.
+MIRUPIX_AVX2 inline jpeg::avx2::PixelBytes rgb_bytes_h2(int v, int r) {
     const auto& blocks = state.coef_blocks;
-    const int32_t column = 3 * (x / 2);
-    for (int r = 0; r < 8; r += 4)
-        store_eight_pixel_rows(
-            state.band_rows[r / 2] + column, state.band_rows[r / 2 + 1] + column,
-            half_pixels(rgb_bytes_h2v1(blocks[0][0], blocks[0][1], blocks[1][0][0], blocks[2][0][0], r),
-                        rgb_bytes_h2v1(blocks[0][0], blocks[0][1], blocks[1][0][0], blocks[2][0][0], r + 2)));
+    return v == 2 ? jpeg::avx2::rgb_bytes_h2v2(blocks[0][0], blocks[0][1], blocks[1][0][0], blocks[2][0][0], r / 2)
+                  : jpeg::avx2::rgb_bytes_h2v1(blocks[0][0], blocks[0][1], blocks[1][0][0], blocks[2][0][0], r);
 }
 
-// Chroma rows s and s + 1 at a time: MCU rows 2s to 2s + 3, band rows s and s + 1.
-MIRUPIX_AVX2 void convert_mcu_half_h2v2(int16_t x) {
-    using jpeg::avx2::rgb_bytes_h2v2;
-    const auto& blocks = state.coef_blocks;
+// MCU rows 2b to 2b + 3 at a time give band rows b and b + 1.
+MIRUPIX_AVX2 inline void convert_half_h2(int16_t x, int v) {
     const int32_t column = 3 * (x / 2);
-    for (int s = 0; s < 8; s += 2)
-        store_eight_pixel_rows(
-            state.band_rows[s] + column, state.band_rows[s + 1] + column,
-            half_pixels(rgb_bytes_h2v2(blocks[0][0], blocks[0][1], blocks[1][0][0], blocks[2][0][0], s),
-                        rgb_bytes_h2v2(blocks[0][0], blocks[0][1], blocks[1][0][0], blocks[2][0][0], s + 1)));
+    for (int b = 0; b < 4 * v; b += 2)
+        store_eight_pixel_rows(state.band_rows[b] + column, state.band_rows[b + 1] + column,
+                               half_pixels(rgb_bytes_h2(v, 2 * b), rgb_bytes_h2(v, 2 * b + 2)));
 }
+
+}  // namespace
+
+MIRUPIX_AVX2 void convert_mcu_half_h2v1(int16_t x) { convert_half_h2(x, 1); }
+MIRUPIX_AVX2 void convert_mcu_half_h2v2(int16_t x) { convert_half_h2(x, 2); }
 
 // Block by block: its 8 x 8 samples give band rows 4b to 4b + 3 of four pixels.
 MIRUPIX_AVX2 void convert_mcu_half_grey(int16_t x) {
