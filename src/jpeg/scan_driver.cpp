@@ -45,9 +45,12 @@ SamplingCase sampling_case() {
     const ComponentInfo& cb = state.components[state.scan_components[1].comp_index];
     const ComponentInfo& cr = state.components[state.scan_components[2].comp_index];
     const bool chroma_1x1 = cb.h_samp == 1 && cb.v_samp == 1 && cr.h_samp == 1 && cr.v_samp == 1;
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1) return {convert_mcu_h1v1, output::convert_mcu_half_h1v1, output::draw_mcu_h1v1, true};
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2) return {convert_mcu_h2v1, output::convert_mcu_half_h2v1, output::draw_mcu_h2v1, false};
-    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2) return {convert_mcu_h2v2, output::convert_mcu_half_h2v2, output::draw_mcu_h2v2, false};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1)
+        return {convert_mcu_h1v1, output::convert_mcu_half_h1v1, output::draw_mcu_h1v1, true};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2)
+        return {convert_mcu_h2v1, output::convert_mcu_half_h2v1, output::draw_mcu_h2v1, false};
+    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2)
+        return {convert_mcu_h2v2, output::convert_mcu_half_h2v2, output::draw_mcu_h2v2, false};
     return {convert_mcu_general, output::convert_mcu_half_general, output::draw_mcu_general, false};
 }
 

@@ -62,17 +62,23 @@ TEST(HalfSizeConverters, EveryFormGivesTheMeansOfTheFullSizePixels) {
     };
     const Case cases[] = {
         {"1x1", 1, 1, 1, 1, jpeg::convert_mcu_h1v1,
-         forms(output::convert_mcu_half_h1v1, output::base::convert_mcu_half_h1v1, output::avx2::convert_mcu_half_h1v1)},
+         forms(output::convert_mcu_half_h1v1, output::base::convert_mcu_half_h1v1,
+               output::avx2::convert_mcu_half_h1v1)},
         {"2x1", 2, 1, 1, 1, jpeg::convert_mcu_h2v1,
-         forms(output::convert_mcu_half_h2v1, output::base::convert_mcu_half_h2v1, output::avx2::convert_mcu_half_h2v1)},
+         forms(output::convert_mcu_half_h2v1, output::base::convert_mcu_half_h2v1,
+               output::avx2::convert_mcu_half_h2v1)},
         {"2x2", 2, 2, 1, 1, jpeg::convert_mcu_h2v2,
-         forms(output::convert_mcu_half_h2v2, output::base::convert_mcu_half_h2v2, output::avx2::convert_mcu_half_h2v2)},
-        {"general 2x2, chroma 1x2", 2, 2, 1, 2, jpeg::convert_mcu_general, {{"chosen", output::convert_mcu_half_general}}},
+         forms(output::convert_mcu_half_h2v2, output::base::convert_mcu_half_h2v2,
+               output::avx2::convert_mcu_half_h2v2)},
+        {"general 2x2, chroma 1x2", 2, 2, 1, 2, jpeg::convert_mcu_general,
+         {{"chosen", output::convert_mcu_half_general}}},
         {"general 4x1", 4, 1, 1, 1, jpeg::convert_mcu_general, {{"chosen", output::convert_mcu_half_general}}},
         {"grey 1x1", 1, 1, 1, 1, output::convert_mcu_grey_direct,
-         forms(output::convert_mcu_half_grey, output::base::convert_mcu_half_grey, output::avx2::convert_mcu_half_grey)},
+         forms(output::convert_mcu_half_grey, output::base::convert_mcu_half_grey,
+               output::avx2::convert_mcu_half_grey)},
         {"grey 2x2", 2, 2, 1, 1, output::convert_mcu_grey_direct,
-         forms(output::convert_mcu_half_grey, output::base::convert_mcu_half_grey, output::avx2::convert_mcu_half_grey)}};
+         forms(output::convert_mcu_half_grey, output::base::convert_mcu_half_grey,
+               output::avx2::convert_mcu_half_grey)}};
     for (const Case& c : cases)
         for (const int spread : {2300, 32767}) {
             const int x = 8 * c.h0;
@@ -95,7 +101,8 @@ TEST(HalfSizeConverters, EveryFormGivesTheMeansOfTheFullSizePixels) {
                 test_support::fill_random_blocks(7, spread);
                 half(static_cast<int16_t>(x));
                 for (int r = 0; r < jpeg::MAX_BAND_ROWS; ++r)
-                    ASSERT_EQ(band.row(r), expected[r]) << c.name << " " << form << " spread " << spread << " row " << r;
+                    ASSERT_EQ(band.row(r), expected[r])
+                        << c.name << " " << form << " spread " << spread << " row " << r;
             }
         }
 }
