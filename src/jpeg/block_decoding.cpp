@@ -164,31 +164,32 @@ inline ScanTables tables_of(int c) {
             state.quant_tables[component.quant_id]};
 }
 
-// Its blocks from block column `column` of coef_blocks on.
-[[gnu::always_inline]] inline void decode_component(BitStream& in, PendingBlocks& pending, int c, int column) {
+// Its blocks, into coef_blocks. The counts are taken once: the blocks are stores the compiler
+// cannot tell apart from the DecoderState's fields.
+[[gnu::always_inline]] inline void decode_component(BitStream& in, PendingBlocks& pending, int c) {
     const ScanTables t = tables_of(c);
-    for (int j = 0; j < t.component.v_samp; ++j)
-        for (int k = 0; k < t.component.h_samp; ++k)
-            decode_block(in, pending, state.coef_blocks[c][column + k][j], t.component, t.dc_table, t.ac_table,
-                         t.quant);
+    const int rows = t.component.v_samp, columns = t.component.h_samp;
+    for (int j = 0; j < rows; ++j)
+        for (int k = 0; k < columns; ++k)
+            decode_block(in, pending, state.coef_blocks[c][k][j], t.component, t.dc_table, t.ac_table, t.quant);
 }
 
 // The blocks of a component read through and dropped; its predictor stays as it is.
 [[gnu::always_inline]] inline void skip_component(BitStream& in, int c) {
     const ScanTables t = tables_of(c);
-    for (int b = 0; b < t.component.h_samp * t.component.v_samp; ++b) {
+    const int blocks = t.component.h_samp * t.component.v_samp;
+    for (int b = 0; b < blocks; ++b) {
         in.dc_difference(t.dc_table);
         skip_ac_codes(in, t.ac_table);
     }
 }
 
-// The components of an MCU, their blocks from block column `column` on; components past
-// `decoded` are read and dropped.
-[[gnu::always_inline]] inline void decode_components(BitStream& in, PendingBlocks& pending, int decoded,
-                                                     int column) {
-    for (int c = 0; c < state.component_count; ++c) {
+// The components of an MCU; components past `decoded` are read and dropped.
+[[gnu::always_inline]] inline void decode_components(BitStream& in, PendingBlocks& pending, int decoded) {
+    const int count = state.component_count;
+    for (int c = 0; c < count; ++c) {
         if (c < decoded)
-            decode_component(in, pending, c, column);
+            decode_component(in, pending, c);
         else
             skip_component(in, c);
     }
@@ -198,7 +199,7 @@ inline ScanTables tables_of(int c) {
     restart_check();
     BitStream in;
     PendingBlocks pending;
-    decode_components(in, pending, decoded, 0);
+    decode_components(in, pending, decoded);
     pending.finish();
     in.commit();
 }
@@ -209,9 +210,10 @@ inline ScanTables tables_of(int c) {
     PendingBlocks pending;
     restart_check();
     BitStream in;
+    const int count = state.component_count;
     for (int m = 0; m < 2; ++m) {
         if (m == 1) in.next_mcu();
-        for (int c = 0; c < state.component_count; ++c) {
+        for (int c = 0; c < count; ++c) {
             if (c < decoded) {
                 const ScanTables t = tables_of(c);
                 decode_block(in, pending, state.coef_blocks[c][m][0], t.component, t.dc_table, t.ac_table, t.quant);
