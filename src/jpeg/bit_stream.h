@@ -42,6 +42,15 @@ public:
         state.bit_buffer = static_cast<uint16_t>(history_ >> (8 * unread));
     }
 
+    // restart_check at the start of a further MCU read by the same stream: the state goes back
+    // to the bit reader and is taken over again only where restart intervals are in use.
+    [[gnu::always_inline]] void next_mcu() {
+        if (state.restart_interval == 0) return;
+        commit();
+        restart_check();
+        load();
+    }
+
     // The next n bits, 0 to 16.
     [[gnu::always_inline]] uint16_t bits(int n) {
         if (bits_ < n && !refill(n)) return by_bit_reader([n] { return bits_by_bit_reader(n); });

@@ -95,9 +95,9 @@ private:
 };
 
 // Coefficients two codes at a time from the pair lookahead, as long as it has them; true when
-// they end the block. A value the second code does not have (a run of sixteen, an end of block,
-// nothing that fits) is a zero written where the block holds zero anyway: at the position the
-// next code starts from, or in the run of sixteen.
+// they end the block (an end of block takes the position past it). A value the second code does
+// not have (a run of sixteen, an end of block, nothing that fits) is a zero written where the
+// block holds zero anyway: at the position the next code starts from, or in the run of sixteen.
 [[gnu::always_inline]] inline bool take_pairs(BitStream& in, const HuffTable& ac_table, int16_t* coefficients,
                                               int& l) {
     for (uint64_t entry; (entry = in.peek(ac_table.pair_lookahead)) != 0;) {
@@ -110,8 +110,8 @@ private:
         in.skip(static_cast<int>(entry >> 8 & 0xFF));
         const int position = l + static_cast<int>(entry >> 20 & 15);
         coefficients[GATHER_POSITION[position]] = static_cast<int16_t>(entry >> 48);
-        l = position + static_cast<int>(entry >> 24 & 1);
-        if ((entry >> 25 & 1) != 0 || l >= 64) return true;
+        l = position + static_cast<int>(entry >> 24 & 0xFF);
+        if (l >= 64) return true;
     }
     return false;
 }
@@ -164,31 +164,32 @@ inline ScanTables tables_of(int c) {
             state.quant_tables[component.quant_id]};
 }
 
-// Its blocks from block column `column` of coef_blocks on.
-[[gnu::always_inline]] inline void decode_component(BitStream& in, PendingBlocks& pending, int c, int column) {
+// Its blocks, into coef_blocks. The counts are taken once: the blocks are stores the compiler
+// cannot tell apart from the DecoderState's fields.
+[[gnu::always_inline]] inline void decode_component(BitStream& in, PendingBlocks& pending, int c) {
     const ScanTables t = tables_of(c);
-    for (int j = 0; j < t.component.v_samp; ++j)
-        for (int k = 0; k < t.component.h_samp; ++k)
-            decode_block(in, pending, state.coef_blocks[c][column + k][j], t.component, t.dc_table, t.ac_table,
-                         t.quant);
+    const int rows = t.component.v_samp, columns = t.component.h_samp;
+    for (int j = 0; j < rows; ++j)
+        for (int k = 0; k < columns; ++k)
+            decode_block(in, pending, state.coef_blocks[c][k][j], t.component, t.dc_table, t.ac_table, t.quant);
 }
 
 // The blocks of a component read through and dropped; its predictor stays as it is.
 [[gnu::always_inline]] inline void skip_component(BitStream& in, int c) {
     const ScanTables t = tables_of(c);
-    for (int b = 0; b < t.component.h_samp * t.component.v_samp; ++b) {
+    const int blocks = t.component.h_samp * t.component.v_samp;
+    for (int b = 0; b < blocks; ++b) {
         in.dc_difference(t.dc_table);
         skip_ac_codes(in, t.ac_table);
     }
 }
 
-// The components of an MCU, their blocks from block column `column` on; components past
-// `decoded` are read and dropped.
-[[gnu::always_inline]] inline void decode_components(BitStream& in, PendingBlocks& pending, int decoded,
-                                                     int column) {
-    for (int c = 0; c < state.component_count; ++c) {
+// The components of an MCU; components past `decoded` are read and dropped.
+[[gnu::always_inline]] inline void decode_components(BitStream& in, PendingBlocks& pending, int decoded) {
+    const int count = state.component_count;
+    for (int c = 0; c < count; ++c) {
         if (c < decoded)
-            decode_component(in, pending, c, column);
+            decode_component(in, pending, c);
         else
             skip_component(in, c);
     }
@@ -198,20 +199,30 @@ inline ScanTables tables_of(int c) {
     restart_check();
     BitStream in;
     PendingBlocks pending;
-    decode_components(in, pending, decoded, 0);
+    decode_components(in, pending, decoded);
     pending.finish();
     in.commit();
 }
 
-// Two MCUs of a scan whose components are all 1x1: the second in block column 1.
+// Two MCUs of a scan whose components are all 1x1, one block each: the second in block
+// column 1.
 [[gnu::always_inline]] inline void decode_two_mcus(int decoded) {
     PendingBlocks pending;
+    restart_check();
+    BitStream in;
+    const int count = state.component_count;
     for (int m = 0; m < 2; ++m) {
-        restart_check();
-        BitStream in;
-        decode_components(in, pending, decoded, m);
-        in.commit();
+        if (m == 1) in.next_mcu();
+        for (int c = 0; c < count; ++c) {
+            if (c < decoded) {
+                const ScanTables t = tables_of(c);
+                decode_block(in, pending, state.coef_blocks[c][m][0], t.component, t.dc_table, t.ac_table, t.quant);
+            } else {
+                skip_component(in, c);
+            }
+        }
     }
+    in.commit();
     pending.finish();
 }
 

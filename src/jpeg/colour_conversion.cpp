@@ -96,47 +96,34 @@ void convert_mcu_h2v2(uint8_t* const* rows, int16_t x) {
 #if defined(MIRUPIX_AVX2)
 namespace avx2 {
 
-// Rows r and r + 1 of two luminance blocks, sixteen pixels each, with the chroma of the lanes:
-// lane 0 is row r, lane 1 row r + 1.
-MIRUPIX_AVX2 inline void convert_row_pair_h2(uint8_t* const* rows, int r, int16_t x, const int16_t* left,
-                                             const int16_t* right, const ChromaTerms& chroma) {
+// Sixteen pixels of row r (lane 0) and of row r + 1 (lane 1).
+MIRUPIX_AVX2 inline void store_row_pair(uint8_t* const* rows, int r, int16_t x, const PixelBytes& pixels) {
     uint8_t* const out[4] = {pixel_at(rows, r, x), pixel_at(rows, r, x) + 24, pixel_at(rows, r + 1, x),
                              pixel_at(rows, r + 1, x) + 24};
-    store_rgb_pixels32(out, rgb_bytes(load_samples16(left), left_half_doubled(chroma), load_samples16(right),
-                                      right_half_doubled(chroma)));
+    store_rgb_pixels32(out, pixels);
 }
 
-// Rows r to r + 3 of eight pixels: lanes of rows r, r + 1, each with the row two further on.
 MIRUPIX_AVX2 void convert_mcu_h1v1(uint8_t* const* rows, int16_t x) {
-    const int16_t* y = state.coef_blocks[0][0][0];
-    const int16_t* cb = state.coef_blocks[1][0][0];
-    const int16_t* cr = state.coef_blocks[2][0][0];
     for (int r = 0; r < 8; r += 4) {
         uint8_t* const out[4] = {pixel_at(rows, r, x), pixel_at(rows, r + 2, x), pixel_at(rows, r + 1, x),
                                  pixel_at(rows, r + 3, x)};
-        const int16_t a = static_cast<int16_t>(8 * r), b = static_cast<int16_t>(8 * r + 16);
-        store_rgb_pixels32(
-            out, rgb_bytes(load_samples16(y + a), chroma_terms(load_samples16(cb + a), load_samples16(cr + a)),
-                           load_samples16(y + b), chroma_terms(load_samples16(cb + b), load_samples16(cr + b))));
+        store_rgb_pixels32(out, rgb_bytes_h1v1(state.coef_blocks[0][0][0], state.coef_blocks[1][0][0],
+                                               state.coef_blocks[2][0][0], r));
     }
 }
 
 MIRUPIX_AVX2 void convert_mcu_h2v1(uint8_t* const* rows, int16_t x) {
     for (int r = 0; r < 8; r += 2)
-        convert_row_pair_h2(rows, r, x, state.coef_blocks[0][0][0] + 8 * r, state.coef_blocks[0][1][0] + 8 * r,
-                            chroma_terms(load_samples16(state.coef_blocks[1][0][0] + 8 * r),
-                                         load_samples16(state.coef_blocks[2][0][0] + 8 * r)));
+        store_row_pair(rows, r, x,
+                       rgb_bytes_h2v1(state.coef_blocks[0][0], state.coef_blocks[0][1], state.coef_blocks[1][0][0],
+                                      state.coef_blocks[2][0][0], r));
 }
 
-// Chroma row s serves rows 2s and 2s + 1, in both lanes.
 MIRUPIX_AVX2 void convert_mcu_h2v2(uint8_t* const* rows, int16_t x) {
-    for (int s = 0; s < 8; ++s) {
-        const int r = 2 * s;
-        convert_row_pair_h2(rows, r, x, state.coef_blocks[0][0][r / 8] + 8 * (r % 8),
-                            state.coef_blocks[0][1][r / 8] + 8 * (r % 8),
-                            chroma_terms(load_samples8_twice(state.coef_blocks[1][0][0] + 8 * s),
-                                         load_samples8_twice(state.coef_blocks[2][0][0] + 8 * s)));
-    }
+    for (int s = 0; s < 8; ++s)
+        store_row_pair(rows, 2 * s, x,
+                       rgb_bytes_h2v2(state.coef_blocks[0][0], state.coef_blocks[0][1], state.coef_blocks[1][0][0],
+                                      state.coef_blocks[2][0][0], s));
 }
 
 }  // namespace avx2
@@ -149,24 +136,26 @@ void convert_mcu_h2v1_into(uint8_t* const* rows, int16_t x) { MIRUPIX_WIDEST(con
 void convert_mcu_h2v2(int16_t x) { convert_mcu_h2v2_into(state.band_rows, x); }
 void convert_mcu_h2v2_into(uint8_t* const* rows, int16_t x) { MIRUPIX_WIDEST(convert_mcu_h2v2)(rows, x); }
 
-void convert_mcu_general(int16_t x) {
+void convert_mcu_general(int16_t x) { convert_mcu_general_into(state.band_rows, x); }
+
+void convert_mcu_general_into(uint8_t* const* rows, int16_t x) {
     const int16_t hmax = state.max_h_samp;
     const int16_t vmax = state.max_v_samp;
     for (int i = 0; i < vmax * 8; ++i) {
-        const int16_t* rows[3][4];  // the sample row of each component, per block column
+        const int16_t* samples[3][4];  // the sample row of each component, per block column
         int16_t h[3];
         for (int n = 0; n < 3; ++n) {
             const ComponentInfo& component = state.components[n];
             h[n] = component.h_samp;
             const int s = i * component.v_samp / vmax;
-            for (int k = 0; k < 4; ++k) rows[n][k] = state.coef_blocks[n][k][s / 8] + 8 * (s % 8);
+            for (int k = 0; k < 4; ++k) samples[n][k] = state.coef_blocks[n][k][s / 8] + 8 * (s % 8);
         }
         SampleStepper stepper[3];
         int16_t sample[3] = {0, 0, 0};
-        uint8_t* out = pixel_at(state.band_rows, i, x);
+        uint8_t* out = pixel_at(rows, i, x);
         for (int k = 0; k < hmax * 8; ++k) {
             for (int n = 0; n < 3; ++n)
-                if (stepper[n].step(h[n], hmax)) sample[n] = rows[n][stepper[n].block_column][stepper[n].column];
+                if (stepper[n].step(h[n], hmax)) sample[n] = samples[n][stepper[n].block_column][stepper[n].column];
             store_rgb_pixel(out + 3 * k, sample[0], sample[1], sample[2]);
         }
     }

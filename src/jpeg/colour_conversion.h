@@ -36,10 +36,11 @@ void convert_mcu_h2v1(int16_t x);
 void convert_mcu_h2v2(int16_t x);
 void convert_mcu_general(int16_t x);
 
-// The fixed converters into rows of the caller's: MCU row r at rows[r] + 3 x X.
+// The converters into rows of the caller's: MCU row r at rows[r] + 3 x X.
 void convert_mcu_h1v1_into(uint8_t* const* rows, int16_t x);
 void convert_mcu_h2v1_into(uint8_t* const* rows, int16_t x);
 void convert_mcu_h2v2_into(uint8_t* const* rows, int16_t x);
+void convert_mcu_general_into(uint8_t* const* rows, int16_t x);
 
 // The forms the fixed converters choose between: base on every processor of the build (SSE2
 // lanes where it has them), avx2 only where has_avx2(). Named for the tests, which hold each to

@@ -37,14 +37,15 @@ constexpr uint32_t skip_lookahead_entry(int first_length, int first_advance, int
 // coefficient and what follows it within those bits: another coefficient, a run of sixteen
 // (as a run of 15 before a zero), an end of block, or nothing that fits (a zero at run 0 that
 // counts no position). From the lowest bits: the bits of the first code (byte 0), of both
-// (byte 1), the first run (bits 16-19), the second run (20-23), whether the second counts a
-// position (bit 24), whether it ends the block (bit 25), the first value (bits 32-47), the second
-// (48-63); 0 where the bits do not begin with a coefficient that fits.
+// (byte 1), the first run (bits 16-19), the second run (20-23), the positions the second counts
+// after its run (byte 3: 1, none for nothing that fits, 64 for an end of block, so that it takes
+// the position past the block), the first value (bits 32-47), the second (48-63); 0 where the
+// bits do not begin with a coefficient that fits.
 constexpr uint64_t pair_lookahead_entry(int first_length, int first_run, int16_t first_value, int length,
-                                        int second_run, int16_t second_value, bool second_counts, bool ends) {
+                                        int second_run, int16_t second_value, int second_advance) {
     return static_cast<uint64_t>(static_cast<uint16_t>(second_value)) << 48 |
-           static_cast<uint64_t>(static_cast<uint16_t>(first_value)) << 32 | uint64_t{ends} << 25 |
-           uint64_t{second_counts} << 24 | static_cast<uint64_t>(second_run) << 20 |
+           static_cast<uint64_t>(static_cast<uint16_t>(first_value)) << 32 |
+           static_cast<uint64_t>(second_advance) << 24 | static_cast<uint64_t>(second_run) << 20 |
            static_cast<uint64_t>(first_run) << 16 | static_cast<uint64_t>(length) << 8 |
            static_cast<uint64_t>(first_length);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "jpeg/colour_conversion.h"
+#include "jpeg/decoder_state.h"
 #include "jpeg/vector_support.h"
 
 namespace jpeg::avx2 {
@@ -63,6 +64,30 @@ MIRUPIX_AVX2 inline PixelBytes rgb_bytes(__m256i ya, const ChromaTerms& ta, __m2
     return {channel_bytes(_mm256_add_epi16(a, ta.red), _mm256_add_epi16(b, tb.red)),
             channel_bytes(_mm256_sub_epi16(a, ta.green), _mm256_sub_epi16(b, tb.green)),
             channel_bytes(_mm256_add_epi16(a, ta.blue), _mm256_add_epi16(b, tb.blue))};
+}
+
+// The pixels of an MCU whose chroma is 1x1, from its blocks (luminance block columns luma0 and
+// luma1, upper block then lower; chroma blocks cb and cr), 32 at a time.
+// 1x1: rows r to r + 3 of eight pixels, lane 0 rows r and r + 2, lane 1 rows r + 1 and r + 3.
+MIRUPIX_AVX2 inline PixelBytes rgb_bytes_h1v1(const int16_t* luma, const int16_t* cb, const int16_t* cr, int r) {
+    const int a = 8 * r, b = 8 * r + 16;
+    return rgb_bytes(load_samples16(luma + a), chroma_terms(load_samples16(cb + a), load_samples16(cr + a)),
+                     load_samples16(luma + b), chroma_terms(load_samples16(cb + b), load_samples16(cr + b)));
+}
+// 2x1: rows r (lane 0) and r + 1 (lane 1) of sixteen pixels, each chroma sample taken twice across.
+MIRUPIX_AVX2 inline PixelBytes rgb_bytes_h2v1(const Block* luma0, const Block* luma1, const int16_t* cb,
+                                              const int16_t* cr, int r) {
+    const ChromaTerms chroma = chroma_terms(load_samples16(cb + 8 * r), load_samples16(cr + 8 * r));
+    return rgb_bytes(load_samples16(luma0[0] + 8 * r), left_half_doubled(chroma), load_samples16(luma1[0] + 8 * r),
+                     right_half_doubled(chroma));
+}
+// 2x2: rows 2s (lane 0) and 2s + 1 (lane 1) of sixteen pixels, both from chroma row s.
+MIRUPIX_AVX2 inline PixelBytes rgb_bytes_h2v2(const Block* luma0, const Block* luma1, const int16_t* cb,
+                                              const int16_t* cr, int s) {
+    const int r = 2 * s;
+    const ChromaTerms chroma = chroma_terms(load_samples8_twice(cb + 8 * s), load_samples8_twice(cr + 8 * s));
+    return rgb_bytes(load_samples16(luma0[r / 8] + 8 * (r % 8)), left_half_doubled(chroma),
+                     load_samples16(luma1[r / 8] + 8 * (r % 8)), right_half_doubled(chroma));
 }
 
 // grey_level of sixteen samples in 16-bit lanes.

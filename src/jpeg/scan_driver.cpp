@@ -13,6 +13,7 @@
 #include "output/block_writers.h"
 #include "output/eighth_conversion.h"
 #include "output/grey_conversion.h"
+#include "output/half_conversion.h"
 #include "output/output_mode.h"
 #include "platform/platform.h"
 
@@ -34,6 +35,7 @@ struct ScanRoutines {
 // is 1x1, two MCUs are decoded at a time.
 struct SamplingCase {
     void (*convert)(int16_t X);
+    void (*convert_half)(int16_t X);
     void (*draw)(int16_t X, int16_t y);
     bool in_pairs;
 };
@@ -43,10 +45,13 @@ SamplingCase sampling_case() {
     const ComponentInfo& cb = state.components[state.scan_components[1].comp_index];
     const ComponentInfo& cr = state.components[state.scan_components[2].comp_index];
     const bool chroma_1x1 = cb.h_samp == 1 && cb.v_samp == 1 && cr.h_samp == 1 && cr.v_samp == 1;
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1) return {convert_mcu_h1v1, output::draw_mcu_h1v1, true};
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2) return {convert_mcu_h2v1, output::draw_mcu_h2v1, false};
-    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2) return {convert_mcu_h2v2, output::draw_mcu_h2v2, false};
-    return {convert_mcu_general, output::draw_mcu_general, false};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1)
+        return {convert_mcu_h1v1, output::convert_mcu_half_h1v1, output::draw_mcu_h1v1, true};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2)
+        return {convert_mcu_h2v1, output::convert_mcu_half_h2v1, output::draw_mcu_h2v1, false};
+    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2)
+        return {convert_mcu_h2v2, output::convert_mcu_half_h2v2, output::draw_mcu_h2v2, false};
+    return {convert_mcu_general, output::convert_mcu_half_general, output::draw_mcu_general, false};
 }
 
 [[noreturn]] void refuse_mode() {
@@ -68,7 +73,7 @@ ScanRoutines interleaved_routines() {
                 output::write_band_full, false};
     }
     case output::MODE_HALF:
-        return {decode_mcu, pair, sampling.convert, nullptr, output::write_band_half, false};
+        return {decode_mcu, pair, sampling.convert_half, nullptr, output::write_band_half, false};
     case output::MODE_BLOCK:
         return {decode_mcu, nullptr, nullptr, sampling.draw, nullptr, false};
     case output::MODE_FIT_WIDTH:
@@ -89,7 +94,7 @@ ScanRoutines single_component_routines() {
     case output::MODE_BLOCK:
         return {decode_mcu, decode_mcu_pair, output::convert_mcu_grey_direct, nullptr, output::write_band_full, false};
     case output::MODE_HALF:
-        return {decode_mcu, decode_mcu_pair, output::convert_mcu_grey_direct, nullptr, output::write_band_half, false};
+        return {decode_mcu, decode_mcu_pair, output::convert_mcu_half_grey, nullptr, output::write_band_half, false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
         return {decode_mcu, decode_mcu_pair, output::convert_mcu_grey_direct, nullptr, output::write_band_fit, true};

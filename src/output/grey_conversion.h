@@ -18,14 +18,16 @@ constexpr uint8_t grey_level(int16_t y) {
 void convert_mcu_grey_general(int16_t x);
 // Component 0 with the frame's largest factors: eight samples per step, no stepping.
 void convert_mcu_grey_direct(int16_t x);
+// The same into rows of the caller's: MCU row r at rows[r] + 3 x X.
+void convert_mcu_grey_direct_into(uint8_t* const* rows, int16_t x);
 
 // The forms convert_mcu_grey_direct chooses between, as for the colour converters: base on every
 // processor of the build, avx2 only where jpeg::has_avx2().
 namespace base {
-void convert_mcu_grey_direct(int16_t x);
+void convert_mcu_grey_direct(uint8_t* const* rows, int16_t x);
 }
 namespace avx2 {
-void convert_mcu_grey_direct(int16_t x);
+void convert_mcu_grey_direct(uint8_t* const* rows, int16_t x);
 }
 
 }  // namespace output

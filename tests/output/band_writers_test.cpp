@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-#include <vector>
-
-#include "jpeg/vector_support.h"
 #include "output/drawing_fixture.h"
 #include "output/output_mode.h"
 
@@ -59,71 +55,32 @@ TEST_F(BandWriters, TheLastBandWritesOnlyTheRowsInsideTheImage) {
     EXPECT_EQ(frame(40, 50), grey(0)) << "nothing beyond the image width";
 }
 
-TEST_F(BandWriters, HalfSizeMeansRoundHalvesUp) {
-    set_up(16, 8, output::MODE_HALF);
-    const uint8_t upper[] = {10, 11, 10, 10};
-    const uint8_t lower[] = {12, 13, 10, 11};
-    for (int k = 0; k < 2; ++k) {
-        set_pixel(0, 2 * k, {upper[2 * k], 0, 255});
-        set_pixel(0, 2 * k + 1, {upper[2 * k + 1], 1, 255});
-        set_pixel(1, 2 * k, {lower[2 * k], 1, 254});
-        set_pixel(1, 2 * k + 1, {lower[2 * k + 1], 0, 254});
-    }
-    output::write_band_half(0);
-    EXPECT_EQ(frame(0, 0), (Rgb{12, 1, 255}));  // (10 + 11 + 12 + 13 + 2) / 4; (0 + 1 + 1 + 0 + 2) / 4
-    EXPECT_EQ(frame(1, 0), (Rgb{10, 1, 255}));  // 10, 10, 10, 11; (255 x 2 + 254 x 2 + 2) / 4
-}
-
-// Each form of the pair means this processor runs, at every width up to 40 (each vector
-// width's groups and the pixels after them), in place as write_band_half uses them, on rows
-// exactly as long as their sources so that a read past them is seen.
-TEST(HalfSizeMeans, EveryFormGivesTheRoundedMeanOfEveryChannel) {
-    std::vector<std::pair<const char*, void (*)(uint8_t*, const uint8_t*, const uint8_t*, int32_t)>> forms = {
-        {"base", output::base::halve}};
-    if (jpeg::has_avx2()) forms.emplace_back("avx2", output::avx2::halve);
-    std::mt19937 random(5);
-    for (const auto& [form, halve] : forms)
-        for (int32_t width = 1; width <= 40; ++width) {
-            std::vector<uint8_t> upper(static_cast<size_t>(6 * width)), lower(upper.size());
-            for (uint8_t& b : upper) b = static_cast<uint8_t>(random());
-            for (uint8_t& b : lower) b = static_cast<uint8_t>(random());
-            std::vector<uint8_t> expected(static_cast<size_t>(3 * width));
-            for (size_t i = 0; i < expected.size(); ++i) {
-                const size_t source = 6 * (i / 3) + i % 3;
-                expected[i] = static_cast<uint8_t>(
-                    (upper[source] + upper[source + 3] + lower[source] + lower[source + 3] + 2) / 4);
-            }
-            const std::vector<uint8_t> beyond(upper.begin() + 3 * width, upper.end());
-            halve(upper.data(), upper.data(), lower.data(), width);
-            ASSERT_EQ(std::vector<uint8_t>(upper.begin(), upper.begin() + 3 * width), expected)
-                << form << " width " << width;
-            ASSERT_EQ(std::vector<uint8_t>(upper.begin() + 3 * width, upper.end()), beyond)
-                << form << " width " << width;
-        }
-}
-
-TEST_F(BandWriters, HalfSizeOfAnOddImagePairsTheLastRowWithThePadding) {
+// The band holds the half-size lines already, band row r / 2 for rows r and r + 1: an odd last
+// band sends the line of its last row and the padding row, and nothing after it.
+TEST_F(BandWriters, HalfSizeOfAnOddImageSendsTheLineOfTheLastRowAndThePadding) {
     set_up(101, 101, output::MODE_HALF);
     EXPECT_EQ(state.display_width, 50);
     EXPECT_EQ(state.display_height, 50);
     for (int y = 0; y < 101; y += 8) {
-        for (int r = 0; r < 8; ++r) fill_row(r, grey(static_cast<uint8_t>(y + r < 101 ? 100 : 200)));
+        for (int r = 0; r < 4; ++r) fill_row(r, grey(static_cast<uint8_t>(y / 2 + r + 1)));
         output::write_band_half(static_cast<int16_t>(y));
     }
-    EXPECT_EQ(frame(49, 49), grey(100));
-    EXPECT_EQ(frame(49, 50), grey(150)) << "row 100 with the decoded padding row below it";
+    EXPECT_EQ(frame(0, 0), grey(1));
+    EXPECT_EQ(frame(49, 47), grey(48));
+    EXPECT_EQ(frame(49, 50), grey(51)) << "band row 2 of the last band: rows 100 and 101";
     EXPECT_EQ(frame(50, 50), grey(0)) << "column 100 is dropped";
-    EXPECT_EQ(frame(0, 51), grey(0));
+    EXPECT_EQ(frame(0, 51), grey(0)) << "band row 3 of the last band lies below the image";
 }
 
-TEST_F(BandWriters, HalfSizeWiderThanTheFrameStartsAtTwiceTheOffset) {
+TEST_F(BandWriters, HalfSizeWiderThanTheFrameStartsAtTheOffsetInHalfSizeColumns) {
     set_up(3000, 16, output::MODE_HALF);
     state.screen_offset = 100;
     mark_band(0);
     output::write_band_half(0);
-    // Columns 200 and 201 of rows 0 and 1: low bytes 200, 201 -> 201; rows 0, 1 -> 1.
-    EXPECT_EQ(frame(0, 0), (Rgb{201, 0, 1}));
-    EXPECT_EQ(frame(1279, 0), (Rgb{static_cast<uint8_t>((2758 + 2759 + 2758 + 2759 + 2) / 4 % 256), 10, 1}));
+    EXPECT_EQ(frame(0, 0), marked(100, 0));
+    EXPECT_EQ(frame(1279, 0), marked(1379, 0));
+    EXPECT_EQ(frame(0, 3), marked(100, 3)) << "band row 3 holds line 3, of rows 6 and 7";
+    EXPECT_EQ(frame(0, 4), grey(0)) << "the band's last four rows are not sent";
 }
 
 TEST_F(BandWriters, AFurtherImageContinuesBelowAtItsOwnTop) {

@@ -37,9 +37,11 @@ TEST(GreyConverters, OneByOneLuminanceInATwoByTwoFrameFillsTwoByTwoPixels) {
 // Each form this processor runs, also over every 16-bit value, where Y + 8 wraps; the MCU ends
 // at the rows' right edge, where a store past it is seen.
 TEST(GreyConverters, DirectGivesTheGeneralBytes) {
-    std::vector<std::pair<const char*, void (*)(int16_t)>> forms = {{"chosen", output::convert_mcu_grey_direct},
-                                                                    {"base", output::base::convert_mcu_grey_direct}};
-    if (jpeg::has_avx2()) forms.emplace_back("avx2", output::avx2::convert_mcu_grey_direct);
+    std::vector<std::pair<const char*, void (*)(int16_t)>> forms = {
+        {"chosen", output::convert_mcu_grey_direct},
+        {"base", [](int16_t x) { output::base::convert_mcu_grey_direct(state.band_rows, x); }}};
+    if (jpeg::has_avx2())
+        forms.emplace_back("avx2", [](int16_t x) { output::avx2::convert_mcu_grey_direct(state.band_rows, x); });
     for (const auto& [form, direct_form] : forms)
         for (const auto& f : {std::array<int, 2>{1, 1}, {2, 1}, {2, 2}, {1, 2}, {4, 1}}) {
             for (const int spread : {2300, 32767}) {
