@@ -26,8 +26,9 @@ uint16_t entry_for(const HuffTable& table, uint16_t bits) {
 
 // The code at the top of `bits` (`available` of them, first bit highest) with its magnitude
 // bits (as many as the DC category, or the low four bits of the AC symbol): its symbol, its
-// value and the bits both take; length 0 when they do not fit (always with no bits at all). A DC category of 10 or more (the
-// damaged ones above 16 included) never fits.
+// value and the bits both take; length 0 when they do not fit (always with no bits at all). A DC
+// category of 10 or more (the damaged ones above 16 included) never fits. The code is looked up
+// in the table's lookahead, which is filled first.
 struct FittedCode {
     int length;
     int symbol;
@@ -37,7 +38,7 @@ struct FittedCode {
 FittedCode fitted_code(const HuffTable& table, uint32_t bits, int available, TableClass table_class) {
     const auto code = static_cast<uint16_t>(available >= LOOKAHEAD_BITS ? bits >> (available - LOOKAHEAD_BITS)
                                                                           : bits << (LOOKAHEAD_BITS - available));
-    const uint16_t entry = entry_for(table, static_cast<uint16_t>(code & BIT_MASK[LOOKAHEAD_BITS]));
+    const uint16_t entry = table.lookahead[code & BIT_MASK[LOOKAHEAD_BITS]];
     const int symbol = entry & 0xFF;
     const int size = table_class == TableClass::ac ? symbol & 15 : symbol;
     const int length = (entry >> 8) + size;
@@ -86,10 +87,9 @@ uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
 }  // namespace
 
 void fill_lookahead(HuffTable& table, TableClass table_class) {
-    for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) {
-        table.lookahead[bits] = entry_for(table, bits);
+    for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.lookahead[bits] = entry_for(table, bits);
+    for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits)
         table.value_lookahead[bits] = value_entry_for(table, bits, table_class);
-    }
     if (table_class != TableClass::ac) return;
     for (uint32_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.pair_lookahead[bits] = pair_entry_for(table, bits);
     for (uint32_t bits = 0; bits < (1u << SKIP_LOOKAHEAD_BITS); ++bits)
