@@ -48,12 +48,13 @@ inline void clear_block(int16_t* block) {
 }
 
 // Where block decoding puts the coefficient of zig-zag position l: its place in the transposed
-// block, or for the positions past 63 that a run in damaged data reaches (63 + 15 at most), one
-// spare entry after the block, which the inverse DCT never reads: the value is dropped.
+// block, or for the positions past 63 that a run in damaged data reaches, or that a pair of codes
+// counts from position 63 (63 + 31 at most), one spare entry after the block, which the inverse
+// DCT never reads: the value is dropped.
 constexpr int SPARE_ENTRY = 64;
-inline constexpr std::array<uint8_t, 80> GATHER_POSITION = [] {
-    std::array<uint8_t, 80> position{};
-    for (int l = 0; l < 80; ++l) position[l] = l < 64 ? TRANSPOSED_ZIGZAG_ORDER[l] : SPARE_ENTRY;
+inline constexpr std::array<uint8_t, 96> GATHER_POSITION = [] {
+    std::array<uint8_t, 96> position{};
+    for (int l = 0; l < 96; ++l) position[l] = l < 64 ? TRANSPOSED_ZIGZAG_ORDER[l] : SPARE_ENTRY;
     return position;
 }();
 
@@ -98,21 +99,24 @@ private:
 // they end the block (an end of block takes the position past it). A value the second code does
 // not have (a run of sixteen, an end of block, nothing that fits) is a zero written where the
 // block holds zero anyway: at the position the next code starts from, or in the run of sixteen.
+// A first coefficient at position 63 ends the block by itself: only its own bits are taken.
 [[gnu::always_inline]] inline bool take_pairs(BitStream& in, const HuffTable& ac_table, int16_t* coefficients,
                                               int& l) {
+    // Counted unsigned, so that positions index the table without being widened first.
+    auto position = static_cast<size_t>(l);
     for (uint64_t entry; (entry = in.peek(ac_table.pair_lookahead)) != 0;) {
-        l += static_cast<int>(entry >> 16 & 15);
-        coefficients[GATHER_POSITION[l]] = static_cast<int16_t>(entry >> 32);
-        if (++l >= 64) {
-            in.skip(static_cast<int>(entry & 0xFF));
+        const size_t first = position + (entry >> 8 & 0xFF);
+        coefficients[GATHER_POSITION[first]] = static_cast<int16_t>(entry >> 32);
+        if (first >= 63) {
+            in.skip(static_cast<int>(in.peek(ac_table.value_lookahead) & 0xFF));
             return true;
         }
-        in.skip(static_cast<int>(entry >> 8 & 0xFF));
-        const int position = l + static_cast<int>(entry >> 20 & 15);
-        coefficients[GATHER_POSITION[position]] = static_cast<int16_t>(entry >> 48);
-        l = position + static_cast<int>(entry >> 24 & 0xFF);
-        if (l >= 64) return true;
+        coefficients[GATHER_POSITION[position + (entry >> 16 & 0xFF)]] = static_cast<int16_t>(entry >> 48);
+        position += entry >> 24 & 0xFF;
+        in.skip(static_cast<int>(entry & 0xFF));
+        if (position >= 64) return true;
     }
+    l = static_cast<int>(position);
     return false;
 }
 

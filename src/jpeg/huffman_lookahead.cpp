@@ -75,13 +75,11 @@ uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
     const FittedCode second = fitted_code(table, bits & BIT_MASK[rest], rest, TableClass::ac);
     const int length = first.length + second.length;
     if (second.length == 0)
-        return pair_lookahead_entry(first.length, first.symbol >> 4, first.value, first.length, 0, 0, 0);
+        return pair_lookahead_entry(first.symbol >> 4, first.value, first.length, 0, 0, 0);
     if (is_coefficient(second.symbol))
-        return pair_lookahead_entry(first.length, first.symbol >> 4, first.value, length, second.symbol >> 4,
-                                    second.value, 1);
-    if (is_sixteen_zeros(second.symbol))
-        return pair_lookahead_entry(first.length, first.symbol >> 4, first.value, length, 15, 0, 1);
-    return pair_lookahead_entry(first.length, first.symbol >> 4, first.value, length, 0, 0, 64);
+        return pair_lookahead_entry(first.symbol >> 4, first.value, length, second.symbol >> 4, second.value, 1);
+    if (is_sixteen_zeros(second.symbol)) return pair_lookahead_entry(first.symbol >> 4, first.value, length, 15, 0, 1);
+    return pair_lookahead_entry(first.symbol >> 4, first.value, length, 0, 0, 64);
 }
 
 }  // namespace
