@@ -29,9 +29,9 @@ public:
     // Gives the state back as the bit reader would hold it after the same bits.
     [[gnu::always_inline]] void commit() {
         const int unread = bits_ >> 3;  // whole data bytes taken ahead, at most 6
-        const int taken = loaded_ - unread;
+        const int taken = static_cast<int>(next_ - start_) - stuffed_ - unread;
         const uint8_t* at = start_ + taken;
-        if (stuffed_) {
+        if (stuffed_ != 0) {
             at = start_;
             for (int k = 0; k < taken; ++k) at += *at == 0xFF ? 2 : 1;
         }
@@ -126,8 +126,7 @@ private:
     const uint8_t* start_;  // next_byte when taken over
     const uint8_t* next_;   // the next byte to move into the buffer
     const uint8_t* end_;    // the end of the bytes in the ByteReader's buffer
-    int loaded_;            // data bytes moved into the buffer since start_
-    bool stuffed_;          // one of them was FFh with its stuffed 00h
+    int stuffed_;           // the stuffed 00h bytes passed since start_, each after a data byte FFh
 
     // A code from 17 or more buffered bits.
     [[gnu::always_inline]] uint16_t buffered_symbol(const HuffTable& table) {
@@ -153,8 +152,7 @@ private:
         window_ = bits_ == 0 ? 0 : history_ << (64 - bits_);
         start_ = next_ = state.next_byte;
         end_ = next_ + (state.bytes_left > 0 ? state.bytes_left : 0);
-        loaded_ = 0;
-        stuffed_ = false;
+        stuffed_ = 0;
         refill(0);
     }
 
@@ -175,7 +173,6 @@ private:
                     window_ |= bytes << (64 - 8 * count - bits_);
                     bits_ += 8 * count;
                     next_ += count;
-                    loaded_ += count;
                 }
                 return bits_ >= n;
             }
@@ -185,14 +182,13 @@ private:
             if (b == 0xFF) {
                 if (end_ - next_ < 2 || next_[1] != 0x00) break;
                 next_ += 2;
-                stuffed_ = true;
+                ++stuffed_;
             } else {
                 ++next_;
             }
             history_ = history_ << 8 | b;
             window_ |= uint64_t{b} << (56 - bits_);
             bits_ += 8;
-            ++loaded_;
         }
         return bits_ >= n;
     }
