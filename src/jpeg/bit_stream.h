@@ -30,16 +30,25 @@ public:
     [[gnu::always_inline]] void commit() {
         const int unread = bits_ >> 3;  // whole data bytes taken ahead, at most 6
         const int taken = static_cast<int>(next_ - start_) - stuffed_ - unread;
+        // The two data bytes the bit reader read last: those it held when the stream took over,
+        // followed by the ones taken since.
+        auto last = static_cast<uint32_t>(state.bit_buffer);
         const uint8_t* at = start_ + taken;
         if (stuffed_ != 0) {
             at = start_;
-            for (int k = 0; k < taken; ++k) at += *at == 0xFF ? 2 : 1;
+            for (int k = 0; k < taken; ++k) {
+                last = last << 8 | *at;
+                at += *at == 0xFF ? 2 : 1;
+            }
+        } else if (taken >= 2) {
+            last = uint32_t{at[-2]} << 8 | at[-1];
+        } else if (taken == 1) {
+            last = last << 8 | at[-1];
         }
         state.bytes_left = static_cast<int16_t>(state.bytes_left - (at - start_));
         state.next_byte = at;
         state.bit_count = static_cast<int16_t>(bits_ & 7);
-        // The two data bytes the bit reader read last: the history keeps them above the unread ones.
-        state.bit_buffer = static_cast<uint16_t>(history_ >> (8 * unread));
+        state.bit_buffer = static_cast<uint16_t>(last);
     }
 
     // restart_check at the start of a further MCU read by the same stream: the state goes back
@@ -120,7 +129,6 @@ public:
     }
 
 private:
-    uint64_t history_;  // the bits moved in, the last one lowest: the low bits_ are unread
     uint64_t window_;   // the unread bits from the highest down, zeros after them
     int bits_;
     const uint8_t* start_;  // next_byte when taken over
@@ -147,9 +155,8 @@ private:
     }
 
     [[gnu::always_inline]] void load() {
-        history_ = state.bit_buffer;
         bits_ = state.bit_count;
-        window_ = bits_ == 0 ? 0 : history_ << (64 - bits_);
+        window_ = bits_ == 0 ? 0 : uint64_t{state.bit_buffer} << (64 - bits_);
         start_ = next_ = state.next_byte;
         end_ = next_ + (state.bytes_left > 0 ? state.bytes_left : 0);
         stuffed_ = 0;
@@ -169,7 +176,6 @@ private:
                 const int count = (55 - bits_) >> 3;
                 if (count > 0) {
                     const uint64_t bytes = word >> (64 - 8 * count);
-                    history_ = history_ << (8 * count) | bytes;
                     window_ |= bytes << (64 - 8 * count - bits_);
                     bits_ += 8 * count;
                     next_ += count;
@@ -186,7 +192,6 @@ private:
             } else {
                 ++next_;
             }
-            history_ = history_ << 8 | b;
             window_ |= uint64_t{b} << (56 - bits_);
             bits_ += 8;
         }
