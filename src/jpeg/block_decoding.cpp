@@ -106,13 +106,13 @@ private:
     auto position = static_cast<size_t>(l);
     for (uint64_t entry; (entry = in.peek(ac_table.pair_lookahead)) != 0;) {
         const size_t first = position + (entry >> 8 & 0xFF);
-        coefficients[GATHER_POSITION[first]] = static_cast<int16_t>(entry >> 32);
+        coefficients[GATHER_POSITION[first]] = static_cast<int16_t>(entry >> 24);
         if (first >= 63) {
             in.skip(static_cast<int>(in.peek(ac_table.value_lookahead) & 0xFF));
             return true;
         }
-        coefficients[GATHER_POSITION[position + (entry >> 16 & 0xFF)]] = static_cast<int16_t>(entry >> 48);
-        position += entry >> 24 & 0xFF;
+        coefficients[GATHER_POSITION[position + (entry >> 16 & 0xFF)]] = static_cast<int16_t>(entry >> 40);
+        position += entry >> 56;
         in.skip(static_cast<int>(entry & 0xFF));
         if (position >= 64) return true;
     }
