@@ -215,11 +215,13 @@ inline ScanTables tables_of(int c) {
     restart_check();
     BitStream in;
     const int count = state.component_count;
+    // The first component's tables found once for both MCUs: of a greyscale image, the only ones.
+    const ScanTables first = tables_of(0);
     for (int m = 0; m < 2; ++m) {
         if (m == 1) in.next_mcu();
         for (int c = 0; c < count; ++c) {
             if (c < decoded) {
-                const ScanTables t = tables_of(c);
+                const ScanTables t = c == 0 ? first : tables_of(c);
                 decode_block(in, pending, state.coef_blocks[c][m][0], t.component, t.dc_table, t.ac_table, t.quant);
             } else {
                 skip_component(in, c);
