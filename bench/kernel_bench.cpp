@@ -3,7 +3,7 @@
 //   core/huffman      every code of the scan read, DC terms kept  | peer/huffman: jpeg_read_coefficients
 //   core/blocks       ... and every block dequantised and IDCT'd  | peer/blocks:  raw data out (no upsampling, no colour)
 //   core/whole        ... and converted to RGB band by band       | peer/whole:   RGB scanlines
-//   core/idct         the inverse DCT of every block alone        | (bench/run: peer/blocks - peer/huffman)
+//   core/idct         every block dequantised and IDCT'd alone    | (bench/run: peer/blocks - peer/huffman)
 //   core/colour       the colour converter of every MCU alone     | (bench/run: peer/whole - peer/blocks)
 //   core/grey         the grey converter of every block alone     | (bench/run: peer/grey_rgb - peer/grey_raw,
 //                                                                     libjpeg-turbo's grey to RGB of a grey copy)
@@ -23,6 +23,7 @@
 #include "jpeg/colour_conversion.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/inverse_dct.h"
+#include "jpeg/zigzag.h"
 #include "output/grey_conversion.h"
 #include "support/core_image_decoder.h"
 #include "support/libjpeg_codec.h"
@@ -37,7 +38,13 @@ struct Photo {
     std::string grey_jpeg;  // the same picture as a one-component file
     int width = 0, height = 0;
     int h_samp = 1, v_samp = 1;
-    std::vector<std::array<int16_t, 64>> blocks;  // dequantised as the program stores them
+    // Every block's quantised coefficients and every component's quantisers (x16), both
+    // transposed, as block decoding hands them to the inverse DCT.
+    struct ComponentBlocks {
+        std::array<int16_t, 64> quantisers;
+        std::vector<std::array<int16_t, 64>> coefficients;
+    };
+    std::vector<ComponentBlocks> components;
 };
 
 // Scanlines of the given colour space, dropped.
@@ -95,14 +102,15 @@ Photo load_photo() {
     jvirt_barray_ptr* arrays = jpeg_read_coefficients(&d.cinfo);
     for (int c = 0; c < d.cinfo.num_components; ++c) {
         const jpeg_component_info& component = d.cinfo.comp_info[c];
+        Photo::ComponentBlocks& blocks = photo.components.emplace_back();
+        for (int k = 0; k < 64; ++k)
+            blocks.quantisers[jpeg::transposed_index(k)] = static_cast<int16_t>(component.quant_table->quantval[k] * 16);
         for (JDIMENSION row = 0; row < component.height_in_blocks; ++row) {
             JBLOCKARRAY line =
                 d.cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&d.cinfo), arrays[c], row, 1, FALSE);
             for (JDIMENSION column = 0; column < component.width_in_blocks; ++column) {
-                std::array<int16_t, 64> block;
-                for (int k = 0; k < 64; ++k)
-                    block[k] = static_cast<int16_t>(line[0][column][k] * component.quant_table->quantval[k] * 16);
-                photo.blocks.push_back(block);
+                std::array<int16_t, 64>& block = blocks.coefficients.emplace_back();
+                for (int k = 0; k < 64; ++k) block[jpeg::transposed_index(k)] = line[0][column][k];
             }
         }
     }
@@ -134,14 +142,20 @@ void core_huffman(benchmark::State& s) { core_decoding(s, CoreConversion::eighth
 void core_blocks(benchmark::State& s) { core_decoding(s, CoreConversion::decode_only); }
 void core_whole(benchmark::State& s) { core_decoding(s, CoreConversion::colour); }
 
+// Two blocks at a time, as block decoding hands them over, into samples that stay in the cache
+// as the MCU's blocks do.
 void core_idct(benchmark::State& s) {
-    std::vector<std::array<int16_t, 64>> work = photo().blocks;
+    alignas(32) int16_t samples[2][64];
     for (auto _ : s) {
-        s.PauseTiming();
-        work = photo().blocks;
-        s.ResumeTiming();
-        for (auto& block : work) jpeg::inverse_dct_block(block.data());
-        benchmark::DoNotOptimize(work.data());
+        for (const Photo::ComponentBlocks& component : photo().components) {
+            const std::vector<std::array<int16_t, 64>>& blocks = component.coefficients;
+            const int16_t* q = component.quantisers.data();
+            size_t b = 0;
+            for (; b + 1 < blocks.size(); b += 2)
+                jpeg::dequantise_inverse_dct_pair(blocks[b].data(), q, samples[0], blocks[b + 1].data(), q, samples[1]);
+            if (b < blocks.size()) jpeg::dequantise_inverse_dct(blocks[b].data(), q, samples[0]);
+            benchmark::DoNotOptimize(samples);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "jpeg/fixed_point.h"
 #include "jpeg/idct_vector_passes.h"
 #include "jpeg/vector_support.h"
+#include "jpeg/zigzag.h"
 
 namespace jpeg {
 namespace {
@@ -85,14 +86,6 @@ void store_rows(const __m128i v[8], int16_t* to) {
 
 }  // namespace
 
-void inverse_dct_block(int16_t* block) {
-    __m128i v[8];
-    load_rows(block, v);
-    idct_vector_transpose<Sse2>(v);
-    idct_vector_transform<Sse2>(v);
-    store_rows(v, block);
-}
-
 void dequantise_inverse_dct(const int16_t* transposed, const int16_t* quantisers, int16_t* block) {
     __m128i v[8], q[8];
     load_rows(transposed, v);
@@ -102,13 +95,8 @@ void dequantise_inverse_dct(const int16_t* transposed, const int16_t* quantisers
     store_rows(v, block);
 }
 #else
-void inverse_dct_block(int16_t* block) { inverse_dct_block_portable(block); }
-
 void dequantise_inverse_dct(const int16_t* transposed, const int16_t* quantisers, int16_t* block) {
-    for (int k = 0; k < 64; ++k) {
-        const int t = 8 * (k % 8) + k / 8;
-        block[k] = wrap16(transposed[t] * quantisers[t]);
-    }
+    for (int k = 0; k < 64; ++k) block[k] = wrap16(transposed[transposed_index(k)] * quantisers[transposed_index(k)]);
     inverse_dct_block_portable(block);
 }
 #endif

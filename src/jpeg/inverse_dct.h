@@ -15,12 +15,11 @@ constexpr int16_t IDCT_C5 = 18205;
 constexpr int16_t IDCT_C6 = 12540;
 constexpr int16_t IDCT_C7 = 6393;
 
-// 64 entries in natural order. Eight rows or columns at a time where the machine has 16-bit
-// vector arithmetic, with exactly the results of inverse_dct_block_portable.
-void inverse_dct_block(int16_t* block);
-// The same samples into block from quantised coefficients and their quantisers, both in
-// transposed order (entry 8 x column + row), as block decoding gathers them so that the vector
-// path starts with its rows in lanes. Each product keeps its low 16 bits.
+// The samples of a block, 64 entries in natural order, from quantised coefficients and their
+// quantisers, both in transposed order (entry 8 x column + row), as block decoding gathers them
+// so that the vector path starts with its rows in lanes. Each product keeps its low 16 bits.
+// Eight rows or columns at a time where the machine has 16-bit vector arithmetic, with exactly
+// the results of inverse_dct_block_portable on the dequantised block.
 void dequantise_inverse_dct(const int16_t* transposed, const int16_t* quantisers, int16_t* block);
 // Two blocks as dequantise_inverse_dct makes each: at once where the processor has AVX2.
 void dequantise_inverse_dct_pair(const int16_t* transposed0, const int16_t* quantisers0, int16_t* block0,

@@ -19,10 +19,13 @@ inline constexpr std::array<uint8_t, 64> NATURAL_TO_ZIGZAG = [] {
     return inverse;
 }();
 
-// TRANSPOSED_ZIGZAG_ORDER[k]: the k-th coefficient's index in a transposed block, 8 x column + row.
+// Where natural-order entry k lies in a transposed block: 8 x column + row.
+constexpr int transposed_index(int k) { return 8 * (k % 8) + k / 8; }
+
+// TRANSPOSED_ZIGZAG_ORDER[k]: the k-th coefficient's index in a transposed block.
 inline constexpr std::array<uint8_t, 64> TRANSPOSED_ZIGZAG_ORDER = [] {
     std::array<uint8_t, 64> transposed{};
-    for (int k = 0; k < 64; ++k) transposed[k] = static_cast<uint8_t>(8 * (ZIGZAG_ORDER[k] % 8) + ZIGZAG_ORDER[k] / 8);
+    for (int k = 0; k < 64; ++k) transposed[k] = static_cast<uint8_t>(transposed_index(ZIGZAG_ORDER[k]));
     return transposed;
 }();
 

@@ -13,14 +13,32 @@
 
 namespace {
 
+struct Block {
+    int16_t entries[64];
+};
+
+// Quantisers of one: the coefficients stand for the dequantised values themselves.
+constexpr std::array<int16_t, 64> ONES = [] {
+    std::array<int16_t, 64> ones{};
+    ones.fill(1);
+    return ones;
+}();
+
+Block transposed(const std::array<int16_t, 64>& natural) {
+    Block t;
+    for (int k = 0; k < 64; ++k) t.entries[8 * (k % 8) + k / 8] = natural[k];
+    return t;
+}
+
 TEST(InverseDct, DcTermsGiveFlatBlocks) {
     struct Case {
         int16_t dc;
         int16_t sample;
     } cases[] = {{1280, 159}, {-1, -1}, {0, 0}};  // products floor, not truncate toward zero
     for (const Case& c : cases) {
-        int16_t block[64] = {c.dc};
-        jpeg::inverse_dct_block(block);
+        const int16_t coefficients[64] = {c.dc};
+        int16_t block[64];
+        jpeg::dequantise_inverse_dct(coefficients, ONES.data(), block);
         for (int16_t e : block) ASSERT_EQ(e, c.sample) << c.dc;
     }
 }
@@ -44,7 +62,7 @@ TEST(InverseDct, CloseToTheExactTransform) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> value(-400, 400);
     for (int trial = 0; trial < 200; ++trial) {
-        int16_t block[64];
+        std::array<int16_t, 64> block;
         double exact[64];
         for (int k = 0; k < 64; ++k) block[k] = static_cast<int16_t>(value(random) * (k < 10 ? 4 : 1));
         for (int y = 0; y < 8; ++y)
@@ -56,8 +74,9 @@ TEST(InverseDct, CloseToTheExactTransform) {
                                std::cos((2 * x + 1) * u * M_PI / 16) * std::cos((2 * y + 1) * v * M_PI / 16);
                 exact[8 * y + x] = sum / 4;
             }
-        jpeg::inverse_dct_block(block);
-        for (int k = 0; k < 64; ++k) ASSERT_NEAR(block[k], exact[k], 20.0) << "trial " << trial << " entry " << k;
+        int16_t samples[64];
+        jpeg::dequantise_inverse_dct(transposed(block).entries, ONES.data(), samples);
+        for (int k = 0; k < 64; ++k) ASSERT_NEAR(samples[k], exact[k], 20.0) << "trial " << trial << " entry " << k;
     }
 }
 
@@ -85,16 +104,6 @@ std::vector<std::array<int16_t, 64>> dequantised_blocks(const std::string& jpeg)
     return blocks;
 }
 
-struct Block {
-    int16_t entries[64];
-};
-
-Block transposed(const std::array<int16_t, 64>& natural) {
-    Block t;
-    for (int k = 0; k < 64; ++k) t.entries[8 * (k % 8) + k / 8] = natural[k];
-    return t;
-}
-
 // The portable transform of the dequantised block (the low 16 bits of each product).
 Block portable_samples(const std::array<int16_t, 64>& input, const std::array<int16_t, 64>& quantisers) {
     Block b;
@@ -103,15 +112,12 @@ Block portable_samples(const std::array<int16_t, 64>& input, const std::array<in
     return b;
 }
 
-// Every vector form against the portable transform on the same block: the natural-order
-// transform, the dequantising one from quantised coefficients and quantisers (both transposed),
-// and the pair form (AVX2 where the processor has it) with this block and its mirror image.
+// Every vector form against the portable transform on the same block: the one from quantised
+// coefficients and quantisers (both transposed), and the pair form (AVX2 where the processor has
+// it) with this block and its mirror image.
 void expect_paths_agree(const std::array<int16_t, 64>& input, const std::array<int16_t, 64>& quantisers,
                         const std::string& where) {
     const Block expected = portable_samples(input, quantisers);
-    Block vector;
-    for (int k = 0; k < 64; ++k) vector.entries[k] = static_cast<int16_t>(input[k] * quantisers[k]);
-    jpeg::inverse_dct_block(vector.entries);
 
     const Block coefficients = transposed(input), transposed_quantisers = transposed(quantisers);
     Block single;
@@ -126,7 +132,6 @@ void expect_paths_agree(const std::array<int16_t, 64>& input, const std::array<i
     jpeg::dequantise_inverse_dct_pair(coefficients.entries, transposed_quantisers.entries, first.entries,
                                       mirrored.entries, mirrored_transposed_quantisers.entries, second.entries);
     for (int k = 0; k < 64; ++k) {
-        ASSERT_EQ(vector.entries[k], expected.entries[k]) << where << " entry " << k;
         ASSERT_EQ(single.entries[k], expected.entries[k]) << where << " entry " << k << " from the transposed block";
         ASSERT_EQ(first.entries[k], expected.entries[k]) << where << " entry " << k << " first of a pair";
         ASSERT_EQ(second.entries[k], mirrored_expected.entries[k]) << where << " entry " << k << " second of a pair";
@@ -151,12 +156,10 @@ TEST(InverseDct, VectorAndPortablePathsAgreeOnEveryBlock) {
                                  "jpeg-decoder/reftest/rgb.jpg"})
             files.push_back(test_support::read_file(folder + "/" + name));
     }
-    std::array<int16_t, 64> ones;
-    ones.fill(1);
     size_t checked = 0;
     for (size_t f = 0; f < files.size(); ++f)
         for (const auto& block : dequantised_blocks(files[f])) {
-            expect_paths_agree(block, ones, "file " + std::to_string(f));
+            expect_paths_agree(block, ONES, "file " + std::to_string(f));
             ++checked;
         }
     std::mt19937 random(3);
@@ -166,7 +169,7 @@ TEST(InverseDct, VectorAndPortablePathsAgreeOnEveryBlock) {
         std::uniform_int_distribution<int> value(-spread - 1, spread);
         for (auto& e : block) e = static_cast<int16_t>(trial % 5 == 0 && random() % 4 ? 0 : value(random));
         // Quantisers as tables hold them (x16, up to 16 bits before the factor wraps), or 1.
-        std::array<int16_t, 64> quantisers = ones;
+        std::array<int16_t, 64> quantisers = ONES;
         std::uniform_int_distribution<int> quantiser(1, 65535);
         if (trial % 2) for (auto& q : quantisers) q = static_cast<int16_t>(quantiser(random) * 16);
         expect_paths_agree(block, quantisers, "random trial " + std::to_string(trial));
