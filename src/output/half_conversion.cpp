@@ -24,6 +24,13 @@ inline void mean_of_four(uint8_t* out, const uint8_t* upper, const uint8_t* lowe
 }
 
 #if defined(__SSE2__)
+// The low twelve bytes of a vector.
+inline void store_twelve(uint8_t* out, __m128i bytes) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    const auto last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+    std::memcpy(out + 8, &last, 4);
+}
+
 // Four output pixels from eight of each row: 16-bit sums of the two rows, each added to the one
 // three lanes on (the same channel of the next pixel), and the sums of pixels 0, 2, 4 and 6
 // gathered into twelve lanes in order.
@@ -52,9 +59,7 @@ inline void mean_of_four_x4(uint8_t* out, const uint8_t* upper, const uint8_t* l
     const __m128i two = _mm_set1_epi16(2);
     const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(first, two), 2),
                                            _mm_srli_epi16(_mm_add_epi16(second, two), 2));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
-    const auto last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
-    std::memcpy(out + 8, &last, 4);
+    store_twelve(out, bytes);
 }
 #else
 inline void mean_of_four_x4(uint8_t* out, const uint8_t* upper, const uint8_t* lower) {
@@ -89,12 +94,6 @@ MIRUPIX_AVX2 inline __m256i channel_pair_sums(const uint8_t* lane0, const uint8_
     const __m256i bytes =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(lane1), reinterpret_cast<const __m128i*>(lane0));
     return _mm256_maddubs_epi16(_mm256_shuffle_epi8(bytes, pairs), _mm256_set1_epi8(1));
-}
-
-MIRUPIX_AVX2 inline void store_twelve(uint8_t* out, __m128i bytes) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
-    const auto last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
-    std::memcpy(out + 8, &last, 4);
 }
 
 // Eight output pixels from sixteen of each row. The loads take sixteen bytes at source pixels
