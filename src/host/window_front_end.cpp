@@ -100,7 +100,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int scale, std::string& err
     }
     if (scale <= 0) scale = fitting_scale();
     SDL_Window* window = sdl->CreateWindow("MIRUPIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_SHOWN);
+                                           SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_SHOWN);
     if (window == nullptr || sdl->GetWindowSurface(window) == nullptr) {
         error = sdl->GetError();
         if (window != nullptr) sdl->DestroyWindow(window);
@@ -187,7 +187,7 @@ void WindowFrontEnd::show(const uint8_t* screen) {
     const int bytes_per_pixel = surface->format->BytesPerPixel;
     const int row_bytes = SCREEN_WIDTH * bytes_per_pixel;
     sdl->ConvertPixels(SCREEN_WIDTH, SCREEN_HEIGHT, SDL_PIXELFORMAT_RGB24, screen, SCREEN_WIDTH * 3,
-                      surface->format->format, converted_.data(), row_bytes);
+                       surface->format->format, converted_.data(), row_bytes);
     if (SDL_MUSTLOCK(surface)) sdl->LockSurface(surface);
     auto* pixels = static_cast<uint8_t*>(surface->pixels);
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
@@ -217,7 +217,7 @@ std::vector<uint8_t> WindowFrontEnd::read_back() const {
     if (!holds_screen(surface, scale_)) return rgb;
     if (SDL_MUSTLOCK(surface)) sdl->LockSurface(surface);
     sdl->ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
-                      SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
+                       SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
     if (SDL_MUSTLOCK(surface)) sdl->UnlockSurface(surface);
     return rgb;
 }
