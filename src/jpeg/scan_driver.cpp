@@ -86,7 +86,8 @@ ScanRoutines interleaved_routines() {
     }
 }
 
-// Block mode and monochrome of a greyscale image are drawn like colour full size.
+// Block mode and monochrome of a greyscale image are drawn like colour full size. The component
+// the decoders read is 1 x 1 for the scan, so a pair reads what two decode_mcu calls read.
 ScanRoutines single_component_routines() {
     switch (state.output_mode) {
     case output::MODE_COLOUR:
@@ -188,17 +189,20 @@ void decode_single_component_scan() {
         app::print("Non-interleave はサポートしていません。\n");
         platform::exit_program(4);
     }
-    // The frame's largest factors are this component's own.
-    ComponentInfo& component = state.components[0];
-    const int16_t h_samp = component.h_samp;
-    const int16_t v_samp = component.v_samp;
+    // The component made 1 x 1 is the one the decoders read: the one scan component 0 names,
+    // which a scan naming no component leaves as the previous scan had it.
+    ComponentInfo& component = state.components[state.scan_components[0].comp_index];
+    const int16_t h_samp = component.h_samp, v_samp = component.v_samp;
+    const int16_t max_h_samp = state.max_h_samp, max_v_samp = state.max_v_samp;
     component.h_samp = component.v_samp = state.max_h_samp = state.max_v_samp = 1;
     allocate_band_rows();
     set_up_display_once();
     run_bands(single_component_routines());
     free_band_rows();
-    component.h_samp = state.max_h_samp = h_samp;
-    component.v_samp = state.max_v_samp = v_samp;
+    component.h_samp = h_samp;
+    component.v_samp = v_samp;
+    state.max_h_samp = max_h_samp;
+    state.max_v_samp = max_v_samp;
 }
 
 }  // namespace jpeg

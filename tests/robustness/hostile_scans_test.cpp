@@ -1,0 +1,44 @@
+// Scans that name their components oddly: a scan naming none (its components are those the
+// previous scan left). Every output mode reads the same bits of such a scan.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/marker_builder.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using test_support::MarkerBuilder;
+
+// The tables every image of these files uses: a one-bit code of symbol 0 for DC and AC, so
+// that every block is two zero bits (a DC difference of 0, an end of block).
+MarkerBuilder& with_tables(MarkerBuilder& file) { return file.dqt(0).dht(0, 0).dht(1, 0); }
+
+// A -y file whose second image is one 1x1 component of 24 x 8 pixels (three one-block MCUs,
+// six bits: one data byte) under a scan that names no component: scan component 0 stays the 2x1
+// component that the first image's scan named first. Read as one 1x1 block per MCU, the byte
+// holds the scan exactly; read as that 2x1 component's two blocks, the third MCU runs into EOI.
+std::string scan_naming_no_component() {
+    MarkerBuilder file;
+    with_tables(file.soi())
+        .sof(0xC0, 8, 16, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 2, 1, 0}})
+        .sos({{3, 0, 0}, {1, 0, 0}, {2, 0, 0}})
+        .raw(std::string(1, '\0'))  // one MCU: four blocks
+        .eoi();
+    file.soi().sof(0xC0, 8, 24, {{1, 1, 1, 0}}).sos({}).raw(std::string(1, '\0')).eoi();
+    return file.bytes();
+}
+
+TEST(HostileScans, AScanNamingNoComponentEndsAlikeInEveryMode) {
+    const std::string file = scan_naming_no_component();
+    for (const char* mode : {"-m0", "-m1", "-m2", "-m3", "-m5", "-m6", "-m8"}) {
+        SCOPED_TRACE(mode);
+        test_support::TestMachine t;
+        t.add_file("PIC.jpg", file);
+        EXPECT_EQ(t.run({"-y", mode, "PIC"}), 0) << t.output();
+    }
+}
+
+}  // namespace
