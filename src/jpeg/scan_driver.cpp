@@ -107,7 +107,9 @@ ScanRoutines single_component_routines() {
 }
 
 // Each row is one far-heap block of the image width rounded up to whole MCUs. Counted in 32
-// bits: past 21,845 pixels a row is over 64 KiB, and it is allocated at its full size.
+// bits: past 21,845 pixels a row is over 64 KiB, and it is allocated at its full size. A row is
+// cleared once here: where a scan names a component twice, the MCU is larger than what its
+// converter fills, and what the heap held before must not reach the frame.
 void allocate_band_rows() {
     const int32_t mcu_width = 8 * state.max_h_samp;
     const uint32_t row_bytes = static_cast<uint32_t>((state.image_width + mcu_width - 1) / mcu_width * mcu_width * 3);
@@ -119,6 +121,7 @@ void allocate_band_rows() {
             ems::ems_release();
             platform::exit_program(4);
         }
+        std::memset(state.band_rows[r], 0, row_bytes);
     }
 }
 
