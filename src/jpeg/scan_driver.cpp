@@ -82,7 +82,8 @@ ScanRoutines interleaved_routines() {
     }
 }
 
-// Block mode and monochrome of a greyscale image are drawn like colour full size.
+// Block mode and monochrome of a greyscale image are drawn like colour full size. The component
+// the decoders read is 1 x 1 for the scan, so a pair reads what two decode_mcu calls read.
 ScanRoutines single_component_routines() {
     switch (state.output_mode) {
     case output::MODE_COLOUR:
@@ -102,13 +103,16 @@ ScanRoutines single_component_routines() {
 }
 
 // Each row is one far-heap block of the image width rounded up to whole MCUs. Counted in 32
-// bits: past 21,845 pixels a row is over 64 KiB, and it is allocated at its full size.
+// bits: past 21,845 pixels a row is over 64 KiB, and it is allocated at its full size. A row is
+// cleared once here: where a scan names a component twice, the MCU is larger than what its
+// converter fills, and what the heap held before must not reach the frame.
 void allocate_band_rows() {
     const int32_t mcu_width = 8 * state.max_h_samp;
     const uint32_t row_bytes = static_cast<uint32_t>((state.image_width + mcu_width - 1) / mcu_width * mcu_width * 3);
     for (int32_t r = 0; r < 8 * state.max_v_samp; ++r) {
         state.band_rows[r] = static_cast<uint8_t*>(platform::far_alloc(row_bytes));
         if (state.band_rows[r] == nullptr) app::fail(app::EXIT_BOARD_OR_IMAGE, "メモリーが足りません。\n");
+        std::memset(state.band_rows[r], 0, row_bytes);
     }
 }
 
@@ -173,17 +177,20 @@ void decode_interleaved_scan() {
 // and the frame count as 1 x 1.
 void decode_single_component_scan() {
     if (state.component_count != 1) app::fail(app::EXIT_BOARD_OR_IMAGE, "Non-interleave はサポートしていません。\n");
-    // The frame's largest factors are this component's own.
-    ComponentInfo& component = state.components[0];
-    const int16_t h_samp = component.h_samp;
-    const int16_t v_samp = component.v_samp;
+    // The component made 1 x 1 is the one the decoders read: the one scan component 0 names,
+    // which a scan naming no component leaves as the previous scan had it.
+    ComponentInfo& component = state.components[state.scan_components[0].comp_index];
+    const int16_t h_samp = component.h_samp, v_samp = component.v_samp;
+    const int16_t max_h_samp = state.max_h_samp, max_v_samp = state.max_v_samp;
     component.h_samp = component.v_samp = state.max_h_samp = state.max_v_samp = 1;
     allocate_band_rows();
     set_up_display_once();
     run_bands(single_component_routines());
     free_band_rows();
-    component.h_samp = state.max_h_samp = h_samp;
-    component.v_samp = state.max_v_samp = v_samp;
+    component.h_samp = h_samp;
+    component.v_samp = v_samp;
+    state.max_h_samp = max_h_samp;
+    state.max_v_samp = max_v_samp;
 }
 
 }  // namespace jpeg
