@@ -11,6 +11,7 @@
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "platform/shift_jis.h"
+#include "support/board_clean.h"
 #include "support/drawn_picture.h"
 
 namespace {
@@ -236,7 +237,7 @@ protected:
         test_support::start_board(1280, 400);
     }
     void TearDown() override {
-        EXPECT_EQ(m.board.violation_count(), 0u) << m.board.violation_list();
+        test_support::expect_board_clean(m.board);
         EmsLineStore::TearDown();
     }
     static std::vector<uint8_t> bytes(const std::vector<uint8_t>& line, size_t from, size_t to) {

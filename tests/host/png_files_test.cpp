@@ -9,6 +9,7 @@
 
 #include "board/board_driver.h"
 #include "machine/machine.h"
+#include "support/board_clean.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST(PngFiles, SnapshotIsTheComposedScreenAndFrameDumpTheWholeFrame) {
     EXPECT_FALSE(host::write_snapshot(m.board, directory + "/no-such-directory/x.png"));
     std::filesystem::remove(snapshot);
     std::filesystem::remove(dump);
-    EXPECT_EQ(m.board.violation_count(), 0u);
+    test_support::expect_board_clean(m.board);
 }
 
 }  // namespace

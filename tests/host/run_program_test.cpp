@@ -51,16 +51,3 @@ TEST(RunProgram, ABreakBeforeAHandlerIsInstalledEndsWithCode2) {
 }
 
 }  // namespace
-
-#include "support/libjpeg_codec.h"
-
-TEST(TestSupport, LibjpegRoundTripKeepsTheSize) {
-    test_support::EncodeOptions options;
-    options.width = 17;
-    options.height = 9;
-    std::string jpeg = test_support::encode_jpeg(options, test_support::test_pattern(17, 9, 3));
-    auto decoded = test_support::decode_jpeg_reference(jpeg);
-    EXPECT_EQ(decoded.width, 17);
-    EXPECT_EQ(decoded.height, 9);
-    EXPECT_EQ(decoded.components, 3);
-}

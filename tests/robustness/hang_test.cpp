@@ -5,6 +5,7 @@
 #include <string>
 
 #include "output/picture_runs.h"
+#include "support/board_clean.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST(Hangs, TheLargestHeaderWithLittleDataEndsAtTheEndOfTheData) {
                 EXPECT_TRUE(t.output().ends_with("データ中にマーカー(D9)が現れました。\n")) << t.output();
                 EXPECT_TRUE(t.machine.display.text_on);
                 EXPECT_EQ(t.machine.ems.open_handles(), 0);
-                EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
+                test_support::expect_board_clean(t.machine.board);
             }
         }
     }
@@ -48,7 +49,7 @@ TEST(Hangs, TheViewerEndsWhenTheKeysRunOut) {
     ASSERT_TRUE(t.machine.key_script.load("up:100000 8 2 down:100000 rollup rollup 4 6", error)) << error;
     EXPECT_EQ(t.run({"-c0", "TALL"}), 0);
     EXPECT_EQ(t.machine.ems.open_handles(), 0);
-    EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
+    test_support::expect_board_clean(t.machine.board);
 }
 
 }  // namespace

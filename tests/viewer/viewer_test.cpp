@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <functional>
 #include <string>
 
@@ -15,7 +14,9 @@
 #include "jpeg/decoder_state.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
+#include "support/board_clean.h"
 #include "support/drawn_picture.h"
+#include "support/give_back.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ constexpr uint8_t ZOOM_X2 = 3;
 class ViewerOnTheBoard : public Viewer {
 protected:
     void TearDown() override {
-        EXPECT_EQ(m.board.violation_count(), 0u) << m.board.violation_list();
+        test_support::expect_board_clean(m.board);
         Viewer::TearDown();
     }
     // A picture of display_width x display_height in a frame of frame_width x frame_height,
@@ -311,16 +312,7 @@ TEST_F(ViewerOnTheBoard, ABreakWhileViewingGivesTheConsoleBackAndReleasesTheStor
     }
     m.front_end = nullptr;
     EXPECT_EQ(code, 2);
-    EXPECT_TRUE(m.display.text_on);
-    EXPECT_EQ(m.ems.allocated_pages(), 0);
-    machine::Keyboard user;
-    for (uint16_t key_number = 0x15; key_number <= 0x1D; ++key_number) {
-        uint8_t now[6];
-        uint8_t before[6];
-        m.keyboard.get_assignment(key_number, now);
-        user.get_assignment(key_number, before);
-        EXPECT_EQ(std::memcmp(now, before, 6), 0) << "key " << key_number;
-    }
+    EXPECT_EQ(test_support::left_held(m, test_support::key_assignments(machine::Keyboard{})), "");
 }
 
 }  // namespace
