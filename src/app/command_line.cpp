@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <string>
+
 #include "app/exit_codes.h"
 #include "app/text_output.h"
 #include "jpeg/decoder_state.h"
@@ -43,7 +45,9 @@ constexpr ValueOption VALUE_OPTIONS[] = {
 };
 
 [[noreturn]] void reject(const char* argument) {
-    print("パラメタ（%s）の指定が間違っています．\n", argument);
+    std::string shown(argument);
+    make_printable(shown.data(), TextLayout::one_line);
+    print("パラメタ（%s）の指定が間違っています．\n", shown.c_str());
     platform::exit_program(EXIT_BAD_COMMAND);
 }
 
