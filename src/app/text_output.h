@@ -3,10 +3,13 @@
 // comments) and pass unchanged once made printable.
 #pragma once
 
+#include <cstdarg>
+
 namespace app {
 
 // printf-style formatted output to standard output.
 void print(const char* utf8_format, ...) __attribute__((format(printf, 1, 2)));
+void print_list(const char* utf8_format, va_list arguments) __attribute__((format(printf, 1, 0)));
 
 // Text from outside the program (a comment, a file name, an argument) bound for the user's
 // terminal, where a byte below 20h or 7Fh could start an escape sequence: each becomes '?',
