@@ -12,20 +12,15 @@
 #include "machine/program_exit.h"
 #include "platform/platform.h"
 #include "support/give_back.h"
+#include "support/program_on_machine.h"
 
 namespace {
 
 using machine::HostKey;
 using Assignment = std::array<uint8_t, 6>;
 
-class ConsoleControl : public ::testing::Test {
+class ConsoleControl : public test_support::ProgramOnMachine {
 protected:
-    void SetUp() override {
-        machine::set_current(&m);
-        app::reset_program_state();
-    }
-    void TearDown() override { machine::set_current(nullptr); }
-
     test_support::KeyAssignments assignments() const { return test_support::key_assignments(m.keyboard); }
     std::string sent_by(HostKey key) {
         m.keyboard.key_down(key);
@@ -34,8 +29,6 @@ protected:
         while (m.keyboard.console_key_waiting()) bytes.push_back(static_cast<char>(m.keyboard.console_read_char()));
         return bytes;
     }
-
-    machine::Machine m;
 };
 
 TEST_F(ConsoleControl, TakeOverGivesTheNineKeysTheProgramsCodes) {

@@ -13,6 +13,7 @@
 #include "platform/shift_jis.h"
 #include "support/board_clean.h"
 #include "support/drawn_picture.h"
+#include "support/program_on_machine.h"
 
 namespace {
 
@@ -20,15 +21,13 @@ using jpeg::state;
 
 // The program's statics fresh, on a machine of its own, with the geometry the display set-up
 // would leave.
-class EmsLineStore : public ::testing::Test {
+class EmsLineStore : public test_support::ProgramOnMachine {
 protected:
     void SetUp() override {
-        machine::set_current(&m);
-        app::reset_program_state();
+        ProgramOnMachine::SetUp();
         state.info_level = 1;
         geometry(1280, 2000, 400);
     }
-    void TearDown() override { machine::set_current(nullptr); }
 
     static void geometry(int16_t width, int16_t height, int16_t frame_height) {
         state.display_width = width;
@@ -47,8 +46,6 @@ protected:
         }
         return -1;
     }
-
-    machine::Machine m;
 };
 
 struct RefusalCase {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "app/console_control.h"
-#include "app/program.h"
 #include "app/way_out.h"
 #include "ems/ems_line_store.h"
 #include "jpeg/decoder_state.h"
@@ -17,22 +16,21 @@
 #include "support/board_clean.h"
 #include "support/drawn_picture.h"
 #include "support/give_back.h"
+#include "support/program_on_machine.h"
 
 namespace {
 
 using jpeg::state;
 
 // The Viewer on a machine of its own, after a picture of the given geometry was drawn.
-class Viewer : public ::testing::Test {
+class Viewer : public test_support::ProgramOnMachine {
 protected:
     void SetUp() override {
-        machine::set_current(&m);
-        app::reset_program_state();
+        ProgramOnMachine::SetUp();
         state.info_level = 1;
         state.key_wait = 1;
         app::take_over_keys();  // as the display set-up leaves the keys
     }
-    void TearDown() override { machine::set_current(nullptr); }
 
     static void picture(int16_t display_width, int16_t display_height, int16_t frame_width, int16_t frame_height) {
         state.display_width = display_width;
@@ -46,8 +44,6 @@ protected:
         std::string error;
         ASSERT_TRUE(m.key_script.load(script, error)) << error;
     }
-
-    machine::Machine m;
 };
 
 TEST_F(Viewer, EndsOnSpaceReturnOrEscAndLeavesTheKey) {
