@@ -101,6 +101,7 @@ TEST_F(WindowFrontEndTest, ShowsTheComposedScreenOfTheMachine) {
 #include <filesystem>
 #include <sys/wait.h>
 
+#include "machine/screen_composer.h"
 #include "support/libjpeg_codec.h"
 #include "support/test_machine.h"
 
@@ -207,7 +208,7 @@ TEST_F(WindowFrontEndTest, AfterAWholeRunTheWindowShowsTheComposedScreenScaled) 
     window->poll(drive.machine);
     drive.machine.front_end = nullptr;
     std::vector<uint8_t> composed(W * H * 3);
-    drive.machine.board.compose_screen(composed.data());
+    machine::compose_screen(drive.machine, composed.data());
     std::vector<uint8_t> shown = window->read_back();
     EXPECT_TRUE(shown == scaled(composed, 2));
     if (const char* path = std::getenv("MIRUPIX_WINDOW_SCREENSHOT")) {
