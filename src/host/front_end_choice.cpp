@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "host/terminal_front_end.h"
 #include "host/window_front_end.h"
@@ -34,8 +33,8 @@ std::unique_ptr<machine::FrontEnd> open_front_end(Display display, int scale, st
             return nullptr;
         }
     }
-    if (auto terminal = TerminalFrontEnd::open(STDIN_FILENO, STDOUT_FILENO)) return terminal;
-    if (display == Display::terminal) error = "--display=terminal: standard input and output must be a terminal";
+    if (auto terminal = TerminalFrontEnd::open_controlling_terminal()) return terminal;
+    if (display == Display::terminal) error = "--display=terminal: there is no terminal (/dev/tty cannot be opened)";
     return nullptr;
 }
 
