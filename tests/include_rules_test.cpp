@@ -1,6 +1,7 @@
 // The layers of the source tree, held by reading every #include of src/. Inside the program each
 // file includes only its own row or a lower one; the program sees the machine only through the
-// platform seam, and the machine knows nothing of the program.
+// platform seam, the machine knows nothing of the program, and the board's folder is reached
+// through its index.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +82,9 @@ std::string broken_rules(const std::vector<Include>& includes) {
         const bool program = in_folder(i.file, {"app/", "jpeg/", "output/", "board/", "ems/", "viewer/", "platform/"});
         if (in_folder(i.file, {"machine/"}) && !in_folder(i.included, {"machine/", "platform/"}))
             broken << i.file << " includes " << i.included << ": the machine knows only the seam\n";
+        if (in_folder(i.included, {"machine/board/"}) && !in_folder(i.file, {"machine/board/"}) &&
+            i.included != "machine/board/board_device.h" && i.included != "machine/board/board_stream.h")
+            broken << i.file << " includes " << i.included << ": the board's folder is reached through board_device.h\n";
         if (!program) continue;
         const int from = row_of(i.file);
         const int to = row_of(i.included);
@@ -111,6 +115,7 @@ TEST(IncludeRules, ABrokenRuleIsSeen) {
     EXPECT_NE(broken_rules({{"app/way_out.cpp", "ems/ems_line_store.h"}}), "");
     EXPECT_NE(broken_rules({{"jpeg/bit_reader.cpp", "machine/machine.h"}}), "");
     EXPECT_NE(broken_rules({{"machine/keyboard.cpp", "app/console_control.h"}}), "");
+    EXPECT_NE(broken_rules({{"host/png_files.cpp", "machine/board/board_protocol.h"}}), "");
     EXPECT_NE(broken_rules({{"app/new_piece.cpp", "platform/platform.h"}}), "") << "app/ has no row of its own";
     EXPECT_EQ(broken_rules({{"viewer/viewer.cpp", "board/board_driver.h"}, {"jpeg/scan_driver.cpp", "output/band_writers.h"}}),
               "");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 #include "platform/shift_jis.h"
 
 namespace host {

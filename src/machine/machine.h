@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "machine/bios_display.h"
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 #include "machine/console.h"
 #include "machine/dos_files.h"
 #include "machine/ems_driver.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "board/board_driver.h"
-#include "machine/board_device.h"
-#include "machine/board_protocol.h"
+#include "machine/board/board_device.h"
+#include "machine/board/board_protocol.h"
 
 namespace {
 

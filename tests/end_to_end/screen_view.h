@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 #include "support/picture.h"
 
 namespace test_support {

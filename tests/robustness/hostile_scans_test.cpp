@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 #include "support/marker_builder.h"
 #include "support/test_machine.h"
 

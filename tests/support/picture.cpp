@@ -1,6 +1,6 @@
 #include "support/picture.h"
 
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 
 namespace test_support {
 
