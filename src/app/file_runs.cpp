@@ -56,13 +56,9 @@ void run_file(char* path, bool first) {
 }
 
 void reset_for_next_file() {
+    jpeg::reset_entropy_state();
     state.ems_handle = 0;
-    for (jpeg::ComponentInfo& component : state.components) component.dc_pred = 0;
-    state.bit_buffer = 0;
-    state.bit_count = 0;
     state.bytes_left = 0;
-    state.restart_interval = 0;
-    state.restart_countdown = 0;
     state.fit_row_phase = 0;
     state.fit_rows_out = 0;
     state.image_top = 0;
