@@ -13,6 +13,7 @@
 
 #include "support/libjpeg_codec.h"
 #include "support/marker_builder.h"
+#include "support/odd_scans.h"
 
 namespace {
 
@@ -122,32 +123,8 @@ std::vector<std::string> built_files() {
                         .dnl(16)
                         .eoi()
                         .bytes());
-    // A -y file whose second scan names no component, and a scan naming one component twice.
-    files.push_back(MarkerBuilder()
-                        .soi()
-                        .dqt(0)
-                        .dht(0, 0)
-                        .dht(1, 0)
-                        .sof(0xC0, 8, 16, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 2, 1, 0}})
-                        .sos({{3, 0, 0}, {1, 0, 0}, {2, 0, 0}})
-                        .raw(std::string(1, '\0'))
-                        .eoi()
-                        .soi()
-                        .sof(0xC0, 8, 24, {{1, 1, 1, 0}})
-                        .sos({})
-                        .raw(std::string(1, '\0'))
-                        .eoi()
-                        .bytes());
-    files.push_back(MarkerBuilder()
-                        .soi()
-                        .dqt(0)
-                        .dht(0, 0)
-                        .dht(1, 0)
-                        .sof(0xC0, 32, 48, {{1, 2, 2, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}})
-                        .sos({{2, 0, 0}, {3, 0, 0}, {2, 0, 0}})
-                        .raw(std::string(5, '\0'))
-                        .eoi()
-                        .bytes());
+    files.push_back(test_support::scan_naming_no_component());
+    files.push_back(test_support::scan_naming_a_component_twice());
     return files;
 }
 
