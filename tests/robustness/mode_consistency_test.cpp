@@ -5,6 +5,7 @@
 // frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -114,17 +115,25 @@ TEST_F(ModeConsistency, OddScansEncodedPicturesAndTheirDamagedFormsEndAlikeInEve
     }
 }
 
-TEST_F(ModeConsistency, TheSharedRealFilesEndAlikeInEveryMode) {
+// In four shares, which ctest runs side by side: every fourth file of the sorted list each.
+constexpr int SHARES = 4;
+
+class SharedFilesModeConsistency : public ModeConsistency, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SharedFilesModeConsistency, TheSharedRealFilesEndAlikeInEveryMode) {
     const std::string folder = test_support::shared_test_images();
     if (folder.empty()) GTEST_SKIP() << "no shared test images";
-    int files = 0;
+    std::vector<std::filesystem::path> paths;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() || extension == ".tsv" || extension == ".md") continue;
-        expect_modes_agree(entry.path().string(), test_support::read_file(entry.path().string()));
-        ++files;
+        if (entry.is_regular_file() && extension != ".tsv" && extension != ".md") paths.push_back(entry.path());
     }
-    EXPECT_GT(files, 0);
+    std::sort(paths.begin(), paths.end());
+    ASSERT_GT(paths.size(), static_cast<size_t>(SHARES));
+    for (size_t n = static_cast<size_t>(GetParam()); n < paths.size(); n += SHARES)
+        expect_modes_agree(paths[n].string(), test_support::read_file(paths[n].string()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, SharedFilesModeConsistency, ::testing::Range(0, SHARES));
 
 }  // namespace
