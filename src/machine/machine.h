@@ -54,6 +54,10 @@ public:
     std::atomic<bool> break_pending = false;
     platform::BreakHandler break_handler = nullptr;
 
+    // What MS-DOS takes back when a process ends: the files it left open and its far memory.
+    // Done as the next run starts, so that a test still sees what a run left.
+    void take_back_last_process();
+
     // Called at the console calls: runs the break handler, or ends the run, when a break is due.
     void notice_break();
 
