@@ -36,7 +36,7 @@ public:
     // Files open now; a test checks that every run closes what it opened.
     int open_count() const;
 
-    // The host path (UTF-8) that a DOS path names.
+    // The host path that a DOS path names: in UTF-8, or in Shift-JIS where only that exists.
     std::string host_path(const char* sjis_path) const;
 
     // A file held in memory, opened by exactly this DOS path (Shift-JIS) before the host's file
@@ -52,6 +52,8 @@ private:
         bool open() const { return host_fd >= 0 || memory != nullptr; }
     };
     OpenFile* open_file(int16_t handle);
+    // A path with "/" separators, the drive taken off, from the current directory unless absolute.
+    std::string on_host(std::string path) const;
 
     static constexpr int MAX_HANDLES = 16;
     OpenFile open_files_[MAX_HANDLES];
