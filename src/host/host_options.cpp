@@ -12,6 +12,24 @@ bool apply_help(std::string_view, HostSettings& settings, std::string&) {
     return true;
 }
 
+bool apply_version(std::string_view, HostSettings& settings, std::string&) {
+    settings.version = true;
+    return true;
+}
+
+bool apply_console(std::string_view value, HostSettings& settings, std::string& error) {
+    constexpr std::pair<std::string_view, ConsoleChoice> NAMES[] = {
+        {"utf8", ConsoleChoice::utf8}, {"sjis", ConsoleChoice::sjis}, {"locale", ConsoleChoice::locale}};
+    for (const auto& [name, console] : NAMES) {
+        if (value == name) {
+            settings.console = console;
+            return true;
+        }
+    }
+    error = "--console takes utf8, sjis or locale, not \"" + std::string(value) + "\"";
+    return false;
+}
+
 bool apply_display(std::string_view value, HostSettings& settings, std::string& error) {
     constexpr std::pair<std::string_view, Display> NAMES[] = {
         {"auto", Display::automatic}, {"none", Display::none}, {"window", Display::window},
@@ -92,7 +110,8 @@ bool apply_file(std::string_view value, HostSettings& settings, std::string& err
 }
 
 constexpr HostOption HOST_OPTIONS[] = {
-    {"help", "", "list the host options and end", apply_help},
+    {"help", "", "show this page and end", apply_help},
+    {"version", "", "show the program's and the project's versions and end", apply_version},
     {"display", "auto|window|terminal|none", "where the screen is shown (auto: the best available)",
      apply_display},
     {"keys", "FILE", "drive the keyboard from a script of key tokens instead of a person", apply_keys},
@@ -101,6 +120,8 @@ constexpr HostOption HOST_OPTIONS[] = {
     {"board", "none|K", "put the board at port base 0x00D0 + 0x100 x K, or leave it out", apply_board},
     {"ems", "PAGES", "expanded memory in 16 KiB pages (default 2048; 0: no EMS driver)", apply_ems},
     {"port-trace", "FILE", "write every port access, one line each", apply_file<&HostSettings::port_trace_file>},
+    {"console", "utf8|sjis|locale", "the program's text on standard output as UTF-8 or as its own Shift-JIS "
+     "(default locale: Shift-JIS only under a Shift-JIS locale)", apply_console},
     {"scale", "N", "the window's scale factor (default: the largest that fits)", apply_scale},
 };
 
