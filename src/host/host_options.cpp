@@ -7,41 +7,38 @@
 namespace host {
 namespace {
 
-bool apply_help(std::string_view, HostSettings& settings, std::string&) {
-    settings.help = true;
+// --help, --version: an option without a value sets its flag.
+template <bool HostSettings::*flag>
+bool apply_flag(std::string_view, HostSettings& settings, std::string&) {
+    settings.*flag = true;
     return true;
 }
 
-bool apply_version(std::string_view, HostSettings& settings, std::string&) {
-    settings.version = true;
-    return true;
+// A value that must be one of a few names; `refusal` says which when it is none of them.
+template <typename Choice, size_t N>
+bool choose(std::string_view value, const std::pair<std::string_view, Choice> (&names)[N], Choice& field,
+            std::string_view refusal, std::string& error) {
+    for (const auto& [name, choice] : names) {
+        if (value == name) {
+            field = choice;
+            return true;
+        }
+    }
+    error = std::string(refusal) + ", not \"" + std::string(value) + "\"";
+    return false;
 }
 
 bool apply_console(std::string_view value, HostSettings& settings, std::string& error) {
     constexpr std::pair<std::string_view, ConsoleChoice> NAMES[] = {
         {"utf8", ConsoleChoice::utf8}, {"sjis", ConsoleChoice::sjis}, {"locale", ConsoleChoice::locale}};
-    for (const auto& [name, console] : NAMES) {
-        if (value == name) {
-            settings.console = console;
-            return true;
-        }
-    }
-    error = "--console takes utf8, sjis or locale, not \"" + std::string(value) + "\"";
-    return false;
+    return choose(value, NAMES, settings.console, "--console takes utf8, sjis or locale", error);
 }
 
 bool apply_display(std::string_view value, HostSettings& settings, std::string& error) {
     constexpr std::pair<std::string_view, Display> NAMES[] = {
         {"auto", Display::automatic}, {"none", Display::none}, {"window", Display::window},
         {"terminal", Display::terminal}};
-    for (const auto& [name, display] : NAMES) {
-        if (value == name) {
-            settings.display = display;
-            return true;
-        }
-    }
-    error = "--display takes auto, window, terminal or none, not \"" + std::string(value) + "\"";
-    return false;
+    return choose(value, NAMES, settings.display, "--display takes auto, window, terminal or none", error);
 }
 
 bool apply_scale(std::string_view value, HostSettings& settings, std::string& error) {
@@ -110,8 +107,8 @@ bool apply_file(std::string_view value, HostSettings& settings, std::string& err
 }
 
 constexpr HostOption HOST_OPTIONS[] = {
-    {"help", "", "show this page and end", apply_help},
-    {"version", "", "show the program's and the project's versions and end", apply_version},
+    {"help", "", "show this page and end", apply_flag<&HostSettings::help>},
+    {"version", "", "show the program's and the project's versions and end", apply_flag<&HostSettings::version>},
     {"display", "auto|window|terminal|none", "where the screen is shown (auto: the best available)",
      apply_display},
     {"keys", "FILE", "drive the keyboard from a script of key tokens instead of a person", apply_keys},

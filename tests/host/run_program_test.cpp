@@ -10,6 +10,7 @@
 namespace {
 
 using test_support::TestMachine;
+const auto announced = test_support::announced_files;
 
 TEST(RunProgram, ReturnsTheExitCodeAndKeepsStandardOutput) {
     machine::Machine machine;
@@ -54,16 +55,6 @@ TEST(RunProgram, ABreakBeforeAHandlerIsInstalledEndsWithCode2) {
 const char* const EMPTY_JPEG = "\xFF\xD8\xFF\xD9";  // no image: the Viewer still waits for a key
 const char* const TRUNCATED_JPEG = "\xFF\xD8\xFF";
 
-// The file lines of the output, in order.
-std::vector<std::string> announced(const std::string& output) {
-    std::vector<std::string> files;
-    const std::string marker = "ファイル名 = ";
-    for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1)) {
-        size_t start = at + marker.size();
-        files.push_back(output.substr(start, output.find('\n', start) - start));
-    }
-    return files;
-}
 
 // Several names as a shell's wildcard gives them: a run for each, until something that the next
 // run would meet as well.
