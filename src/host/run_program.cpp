@@ -89,6 +89,9 @@ int run_for_each_file(machine::Machine& machine, const std::vector<std::string>&
             return BREAK_CODE;
         }
         if (ends_the_sequence(machine, code)) break;
+        // The front end follows the machine into the next run (the text screen back on, say)
+        // before the next run's first line is printed.
+        if (machine.front_end != nullptr) machine.front_end->poll(machine);
     }
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "jpeg/decoder_state.h"
 #include "platform/shift_jis.h"
 #include "support/libjpeg_codec.h"
@@ -113,6 +115,36 @@ TEST(RunForEachFile, TheBreakKeyEndsTheSequence) {
     EXPECT_EQ(host::run_for_each_file(closed.machine, {"a", "b"}), 2);
     EXPECT_EQ(announced(closed.output()), std::vector<std::string>{"a.jpg"});
     EXPECT_FALSE(closed.machine.break_pending);
+}
+
+// A front end sees the machine between two runs, so that the text screen the first run gave
+// back (on again) is shown before the second run prints its first line.
+TEST(RunForEachFile, TheFrontEndFollowsTheMachineBetweenRuns) {
+    TestMachine t;
+    // Taller than 192 lines: the text display goes off while the picture is drawn.
+    t.add_file("tall.jpg",
+               test_support::encode_jpeg({.width = 16, .height = 256}, test_support::test_pattern(16, 256, 3)));
+    t.add_file("b.jpg", EMPTY_JPEG);
+    struct Recorder : machine::FrontEnd {
+        std::vector<std::pair<size_t, bool>> polls;  // titles printed so far, text display on
+        void poll(machine::Machine& m) override {
+            const std::string& out = m.console.output();
+            size_t titles = 0;
+            for (size_t at = out.find("JPEG Viewer"); at != std::string::npos; at = out.find("JPEG Viewer", at + 1))
+                ++titles;
+            polls.emplace_back(titles, m.display.text_on);
+        }
+        void wait_for_key(machine::Machine& m) override { m.keyboard.key_down(machine::HostKey::character, ' '); }
+    } front_end;
+    t.machine.front_end = &front_end;
+    EXPECT_EQ(host::run_for_each_file(t.machine, {"tall", "b"}), 0);
+    auto last_of_first_run = std::find_if(front_end.polls.rbegin(), front_end.polls.rend(),
+                                          [](const auto& poll) { return poll.first == 1; });
+    ASSERT_NE(last_of_first_run, front_end.polls.rend());
+    EXPECT_TRUE(last_of_first_run->second) << "the last look before the second run finds the text display on";
+    EXPECT_TRUE(std::any_of(front_end.polls.begin(), front_end.polls.end(), [](const auto& poll) {
+        return poll.first == 1 && !poll.second;
+    })) << "the first run's picture took the text display off";
 }
 
 // A name as a PC-98's disk holds it, in Shift-JIS bytes that are no UTF-8: 表 is 95h 5Ch.
