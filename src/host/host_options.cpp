@@ -95,6 +95,11 @@ bool apply_board(std::string_view value, HostSettings& settings, std::string& er
     return false;
 }
 
+bool apply_text_plane(std::string_view value, HostSettings& settings, std::string& error) {
+    constexpr std::pair<std::string_view, bool> NAMES[] = {{"on", true}, {"off", false}};
+    return choose(value, NAMES, settings.text_plane, "--text-plane takes on or off", error);
+}
+
 // --port-trace, --snapshot, --frame-dump: a file name into the field the row names.
 template <std::string HostSettings::*field>
 bool apply_file(std::string_view value, HostSettings& settings, std::string& error) {
@@ -120,6 +125,8 @@ constexpr HostOption HOST_OPTIONS[] = {
     {"console", "utf8|sjis|locale", "the program's text on standard output as UTF-8 or as its own Shift-JIS "
      "(default locale: Shift-JIS only under a Shift-JIS locale)", apply_console},
     {"scale", "N", "the window's scale factor (default: the largest that fits)", apply_scale},
+    {"text-plane", "on|off", "show the text screen over the picture (off: the board's picture alone)",
+     apply_text_plane},
 };
 
 }  // namespace

@@ -72,16 +72,19 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<machine::FrontEnd> front_end = host::open_front_end(settings.display, settings.scale, error);
     if (!error.empty()) return refuse(error);
+    machine.text_plane_shown = settings.text_plane;
+    host::check_text_font(front_end.get(), settings);
     machine.front_end = front_end.get();
     int code = host::run_for_each_file(machine, command_line.program_arguments);
     machine.front_end = nullptr;
 
-    // Every way the program ends comes back here; the front end gives the terminal back as it goes.
-    // An output lost after all (a full disk) is not hidden behind a run that succeeded.
+    // Every way the program ends comes back here; the terminal, given back first, shows what
+    // follows. An output lost after all (a full disk) is not hidden behind a run that succeeded.
+    front_end.reset();
     machine.bus.finish_trace();
     bool written = !port_trace || port_trace->flush().good();
     if (!written) std::fprintf(stderr, "mirupix: cannot write %s\n", settings.port_trace_file.c_str());
-    if (!settings.snapshot_file.empty() && !host::write_snapshot(machine.board, settings.snapshot_file)) {
+    if (!settings.snapshot_file.empty() && !host::write_snapshot(machine, settings.snapshot_file)) {
         std::fprintf(stderr, "mirupix: cannot write %s\n", settings.snapshot_file.c_str());
         written = false;
     }

@@ -19,12 +19,13 @@ struct Process {
 };
 
 // Runs the binary in `directory` with arguments (passed as they are, byte for byte) under the
-// environment settings `environment` ("LC_ALL=C.UTF-8"), away from any display server so that
-// no window opens on a developer's desktop. A run that hangs is ended after a minute.
+// environment settings `environment` ("LC_ALL=C.UTF-8"), away from any display server and, in a
+// session of its own, from the controlling terminal, so that neither a window nor the terminal
+// front end takes a developer's screen. A run that hangs is ended after a minute.
 Process run_binary(const std::string& directory, const std::vector<std::string>& arguments,
                    const std::string& environment = "") {
     std::string err_file = directory + "/.stderr";
-    std::string command = "cd '" + directory + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + environment +
+    std::string command = "cd '" + directory + "' && setsid -w env -u DISPLAY -u WAYLAND_DISPLAY " + environment +
                           " timeout 60 '" MIRUPIX_BINARY "'";
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " 2>'" + err_file + "' </dev/null";
