@@ -9,6 +9,7 @@
 #include "jpeg/block_decoding.h"
 #include "jpeg/colour_conversion.h"
 #include "jpeg/decoder_state.h"
+#include "jpeg/simd_form.h"
 #include "output/band_writers.h"
 #include "output/block_writers.h"
 #include "output/eighth_conversion.h"
@@ -20,7 +21,8 @@
 namespace jpeg {
 namespace {
 
-// What runs for each MCU and each band of one scan, chosen once before the loops.
+// What runs for each MCU and each band of one scan, chosen once before the loops, all of one
+// SIMD form (jpeg/simd_form.h).
 struct ScanRoutines {
     void (*decode)();
     void (*decode_pair)();                    // two MCUs at once where the scan allows it, or none
@@ -40,18 +42,19 @@ struct SamplingCase {
     bool in_pairs;
 };
 
+template <SimdForm F>
 SamplingCase sampling_case() {
+    constexpr FixedConverters fixed = FIXED_CONVERTERS<F>;
+    const output::HalfConverters half = output::half_converters(F);
+    const output::BlockDrawers draw = output::block_drawers(F);
     const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
     const ComponentInfo& cb = state.components[state.scan_components[1].comp_index];
     const ComponentInfo& cr = state.components[state.scan_components[2].comp_index];
     const bool chroma_1x1 = cb.h_samp == 1 && cb.v_samp == 1 && cr.h_samp == 1 && cr.v_samp == 1;
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1)
-        return {convert_mcu_h1v1, output::convert_mcu_half_h1v1, output::draw_mcu_h1v1, true};
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2)
-        return {convert_mcu_h2v1, output::convert_mcu_half_h2v1, output::draw_mcu_h2v1, false};
-    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2)
-        return {convert_mcu_h2v2, output::convert_mcu_half_h2v2, output::draw_mcu_h2v2, false};
-    return {convert_mcu_general, output::convert_mcu_half_general, output::draw_mcu_general, false};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1) return {into_band<fixed.h1v1>, half.h1v1, draw.h1v1, true};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2) return {into_band<fixed.h2v1>, half.h2v1, draw.h2v1, false};
+    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2) return {into_band<fixed.h2v2>, half.h2v2, draw.h2v2, false};
+    return {convert_mcu_general, half.general, output::draw_mcu_general, false};
 }
 
 [[noreturn]] void refuse_mode() {
@@ -59,26 +62,28 @@ SamplingCase sampling_case() {
     platform::exit_program(4);
 }
 
+template <SimdForm F>
 ScanRoutines interleaved_routines() {
-    const SamplingCase sampling = sampling_case();
-    void (*const pair)() = sampling.in_pairs ? decode_mcu_pair : nullptr;
+    const SamplingCase sampling = sampling_case<F>();
+    const McuDecoders decoders = mcu_decoders(F);
+    void (*const pair)() = sampling.in_pairs ? decoders.pair : nullptr;
     switch (state.output_mode) {
     case output::MODE_COLOUR:
-        return {decode_mcu, pair, sampling.convert, nullptr, output::write_band_full, false};
+        return {decoders.full, pair, sampling.convert, nullptr, output::write_band_full, false};
     case output::MODE_MONOCHROME: {
         const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
         const bool direct = luma.h_samp == state.max_h_samp && luma.v_samp == state.max_v_samp;
-        return {decode_mcu_luma, sampling.in_pairs ? decode_mcu_luma_pair : nullptr,
-                direct ? output::convert_mcu_grey_direct : output::convert_mcu_grey_general, nullptr,
+        return {decoders.luma, sampling.in_pairs ? decoders.luma_pair : nullptr,
+                direct ? into_band<output::GREY_DIRECT<F>> : output::convert_mcu_grey_general, nullptr,
                 output::write_band_full, false};
     }
     case output::MODE_HALF:
-        return {decode_mcu, pair, sampling.convert_half, nullptr, output::write_band_half, false};
+        return {decoders.full, pair, sampling.convert_half, nullptr, output::write_band_half, false};
     case output::MODE_BLOCK:
-        return {decode_mcu, nullptr, nullptr, sampling.draw, nullptr, false};
+        return {decoders.full, nullptr, nullptr, sampling.draw, nullptr, false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
-        return {decode_mcu, pair, sampling.convert, nullptr, output::write_band_fit, true};
+        return {decoders.full, pair, sampling.convert, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
         return {decode_mcu_dc, nullptr, output::convert_mcu_eighth, nullptr, output::write_band_eighth, false};
     default:
@@ -87,17 +92,21 @@ ScanRoutines interleaved_routines() {
 }
 
 // Block mode and monochrome of a greyscale image are drawn like colour full size.
+template <SimdForm F>
 ScanRoutines single_component_routines() {
+    const McuDecoders decoders = mcu_decoders(F);
+    void (*const grey)(int16_t) = into_band<output::GREY_DIRECT<F>>;
     switch (state.output_mode) {
     case output::MODE_COLOUR:
     case output::MODE_MONOCHROME:
     case output::MODE_BLOCK:
-        return {decode_mcu, decode_mcu_pair, output::convert_mcu_grey_direct, nullptr, output::write_band_full, false};
+        return {decoders.full, decoders.pair, grey, nullptr, output::write_band_full, false};
     case output::MODE_HALF:
-        return {decode_mcu, decode_mcu_pair, output::convert_mcu_half_grey, nullptr, output::write_band_half, false};
+        return {decoders.full, decoders.pair, output::half_converters(F).grey, nullptr, output::write_band_half,
+                false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
-        return {decode_mcu, decode_mcu_pair, output::convert_mcu_grey_direct, nullptr, output::write_band_fit, true};
+        return {decoders.full, decoders.pair, grey, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
         return {decode_mcu_dc, nullptr, output::convert_mcu_eighth_grey, nullptr, output::write_band_eighth, false};
     default:
@@ -176,7 +185,7 @@ void decode_interleaved_scan() {
     }
     allocate_band_rows();
     set_up_display_once();
-    run_bands(interleaved_routines());
+    run_bands(with_simd_form(simd_form(), []<SimdForm F>() { return interleaved_routines<F>(); }));
     free_band_rows();
 }
 
@@ -195,7 +204,7 @@ void decode_single_component_scan() {
     component.h_samp = component.v_samp = state.max_h_samp = state.max_v_samp = 1;
     allocate_band_rows();
     set_up_display_once();
-    run_bands(single_component_routines());
+    run_bands(with_simd_form(simd_form(), []<SimdForm F>() { return single_component_routines<F>(); }));
     free_band_rows();
     component.h_samp = state.max_h_samp = h_samp;
     component.v_samp = state.max_v_samp = v_samp;
