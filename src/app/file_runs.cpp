@@ -2,11 +2,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/console_control.h"
 #include "app/exit_codes.h"
 #include "app/program_driver.h"
 #include "app/text_output.h"
-#include "ems/ems_line_store.h"
+#include "app/way_out.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/marker_loop.h"
 #include "platform/platform.h"
@@ -33,10 +32,7 @@ const char* join(char* room, std::string_view first, std::string_view second) {
 
 char* path_buffer() { return reinterpret_cast<char*>(state.param_buffer); }
 
-[[noreturn]] void cannot_open() {
-    print("ＪＰＥＧファイルをオープンできません。\n");
-    platform::exit_program(EXIT_BAD_COMMAND);
-}
+[[noreturn]] void cannot_open() { fail(EXIT_BAD_COMMAND, "ＪＰＥＧファイルをオープンできません。\n"); }
 
 }  // namespace
 
@@ -55,8 +51,7 @@ void run_file(const char* path, bool first) {
         else
             viewer::view_plain();
     }
-    ems::ems_release();
-    restore_console();
+    give_back();
 }
 
 void reset_for_next_file() {
@@ -84,8 +79,7 @@ void run_wildcard(const FileName& name) {
 
     platform::FindRecord found;
     if (!platform::dos_find_first(pattern.data(), 0, found)) {
-        print("ファイルが見つかりません。\n");
-        platform::exit_program(EXIT_BAD_COMMAND);
+        fail(EXIT_BAD_COMMAND, "ファイルが見つかりません。\n");
     }
     run_file(join(path_buffer(), prefix, found.name), true);
     // ESC in the Viewer ends the whole sequence.

@@ -7,10 +7,10 @@
 #include "app/exit_codes.h"
 #include "app/program_driver.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "board/board_driver.h"
 #include "board/display_setup.h"
 #include "jpeg/decoder_state.h"
-#include "jpeg/header_error.h"
 #include "platform/platform.h"
 
 namespace app {
@@ -34,7 +34,7 @@ void reset_program_state() {
     reset_console_control();
     board::reset_board_driver();
     board::reset_display_setup();
-    jpeg::reset_header_error_state();
+    reset_way_out();
 }
 
 void program_main(int argc, char** argv) {
@@ -42,7 +42,7 @@ void program_main(int argc, char** argv) {
     print_banner();
     if (argc < 2) {
         print_usage();
-        platform::exit_program(EXIT_USAGE);
+        leave_run(EXIT_USAGE);
     }
     FileName name = parse_command_line(argc, argv);
     resolve_file_name(name);
@@ -51,7 +51,7 @@ void program_main(int argc, char** argv) {
     else
         run_single_file(name);
     apply_exit_mode();
-    platform::exit_program(EXIT_NORMAL);
+    leave_run(EXIT_NORMAL);
 }
 
 }  // namespace app

@@ -3,9 +3,12 @@
 // comments) and pass unchanged.
 #pragma once
 
+#include <cstdarg>
+
 namespace app {
 
 // printf-style formatted output to standard output.
 void print(const char* utf8_format, ...) __attribute__((format(printf, 1, 2)));
+void print_list(const char* utf8_format, va_list arguments) __attribute__((format(printf, 1, 0)));
 
 }  // namespace app

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "app/console_control.h"
+#include "app/exit_codes.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "board/board_driver.h"
 #include "ems/ems_line_store.h"
 #include "jpeg/decoder_state.h"
@@ -24,25 +25,14 @@ constexpr std::array<FrameSize, 6> FRAME_SIZES{{
 // Set when a run starts: the board is detected and loaded at the first set-up only.
 bool board_init_pending = true;
 
-[[noreturn]] void give_up_board() {
-    app::restore_console();
-    ems::ems_release();
-    platform::exit_program(4);
-}
-
 void initialise_board() {
     int16_t status = BOARD_NOT_FOUND;
     // A board left running by an earlier run in exit mode 1 answers at once and is used as it is.
     if (state.exit_mode == 1) status = set_display_mode(0);
     if (state.exit_mode != 1 || status != BOARD_OK) status = init_board(-1);
-    if (status == BOARD_NOT_FOUND) {
-        app::print("Ｃｈｒｏｍａｐｌａｎｅがありません\n");
-        give_up_board();
-    }
-    if (status == BOARD_TIMEOUT || status == BOARD_VERIFY_FAILED) {
-        app::print("Ｃｈｒｏｍａｐｌａｎｅの初期化で異常が発生しました\n");
-        give_up_board();
-    }
+    if (status == BOARD_NOT_FOUND) app::fail(app::EXIT_BOARD_OR_IMAGE, "Ｃｈｒｏｍａｐｌａｎｅがありません\n");
+    if (status == BOARD_TIMEOUT || status == BOARD_VERIFY_FAILED)
+        app::fail(app::EXIT_BOARD_OR_IMAGE, "Ｃｈｒｏｍａｐｌａｎｅの初期化で異常が発生しました\n");
     board_init_pending = false;
 }
 

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/exit_codes.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/frame_header.h"
-#include "jpeg/header_error.h"
 #include "jpeg/segment_reader.h"
 
 namespace jpeg {
@@ -49,8 +50,7 @@ void parse_dnl() {
     // further image, the Viewer's scrolling range) relies on the frame header's check of it,
     // so the number of lines a DNL gives is held to the same check.
     if (!fits_below_image_top(lines)) {
-        app::print("画像サイズ(%d X %d)が異常です。\n", state.image_width, static_cast<int16_t>(lines));
-        end_with_header_error();
+        app::fail(app::EXIT_BAD_DATA, "画像サイズ(%d X %d)が異常です。\n", state.image_width, static_cast<int16_t>(lines));
     }
     state.image_height = static_cast<int16_t>(lines);
     if (state.info_level >= 2) app::print("DNL : length=%u\n", length);
