@@ -251,7 +251,12 @@ McuDecoders mcu_decoders(SimdForm form) {
     });
 }
 
-void decode_mcu_dc() {
+namespace {
+
+// Every block's codes read and its component's predictor kept up; the block's mean sample stored
+// in its entry 0 where KEEP_DC.
+template <bool KEEP_DC>
+[[gnu::always_inline]] inline void read_dc_terms() {
     restart_check();
     BitStream in;
     for (int c = 0; c < state.component_count; ++c) {
@@ -259,12 +264,20 @@ void decode_mcu_dc() {
         for (int j = 0; j < t.component.v_samp; ++j) {
             for (int k = 0; k < t.component.h_samp; ++k) {
                 t.component.dc_pred = wrap16(t.component.dc_pred + in.dc_difference(t.dc_table));
-                state.coef_blocks[c][k][j][0] = static_cast<int16_t>(wrap16(t.component.dc_pred * t.quant.values[0]) / 8);
+                if constexpr (KEEP_DC)
+                    state.coef_blocks[c][k][j][0] =
+                        static_cast<int16_t>(wrap16(t.component.dc_pred * t.quant.values[0]) / 8);
                 skip_ac_codes(in, t.ac_table);
             }
         }
     }
     in.commit();
 }
+
+}  // namespace
+
+void decode_mcu_dc() { read_dc_terms<true>(); }
+
+void skip_mcu() { read_dc_terms<false>(); }
 
 }  // namespace jpeg

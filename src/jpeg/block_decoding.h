@@ -45,5 +45,8 @@ McuDecoders mcu_decoders(SimdForm form);
 
 // Entry 0 of every block: the block's mean sample. AC codes read and dropped; no inverse DCT.
 void decode_mcu_dc();
+// The codes read and the DC predictors kept up, nothing stored: an MCU whose pixels the output
+// mode never shows, so that the next MCUs are read from the right bits and predictions.
+void skip_mcu();
 
 }  // namespace jpeg

@@ -129,13 +129,32 @@ void free_band_rows() {
     for (int32_t r = 0; r < 8 * state.max_v_samp; ++r) platform::far_free(state.band_rows[r]);
 }
 
+// The image columns of the MCUs whose pixels reach the frame: the columns the band writer sends,
+// or in block mode, where only MCUs wholly inside the frame's width are drawn (the set-up puts
+// screen_offset on an MCU's edge there), those MCUs' columns. The fit modes and one-eighth take
+// every column.
+output::ColumnSpan shown_columns(const ScanRoutines& routines, int32_t mcu_width) {
+    if (routines.draw != nullptr)
+        return {state.screen_offset, (state.screen_offset + state.frame_width) / mcu_width * mcu_width};
+    switch (state.output_mode) {
+    case output::MODE_COLOUR:
+    case output::MODE_MONOCHROME:
+    case output::MODE_BLOCK:
+        return output::columns_sent_full();
+    case output::MODE_HALF:
+        return output::columns_sent_half();
+    default:
+        return {0, state.image_width};
+    }
+}
+
 // Image columns and rows are counted in 32 bits: the header admits 32,767, and the next MCU
-// or band past it would wrap a 16-bit counter.
+// or band past it would wrap a 16-bit counter. An MCU wholly outside the columns shown is only
+// read (skip_mcu): no inverse DCT, no conversion; its band columns are never sent.
 void run_bands(const ScanRoutines& routines) {
     const int32_t band_height = 8 * state.max_v_samp;
     const int32_t mcu_width = 8 * state.max_h_samp;
-    const int32_t window_left = state.screen_offset;
-    const int32_t window_right = state.screen_offset + state.frame_width;
+    const output::ColumnSpan shown = shown_columns(routines, mcu_width);
     for (int32_t y = 0; y < state.image_height; y += band_height) {
         const auto band_y = static_cast<int16_t>(y);
         // MS-DOS notices a pending break here.
@@ -145,6 +164,10 @@ void run_bands(const ScanRoutines& routines) {
         else if (y == 192)
             app::switch_text_display_off();
         for (int32_t X = 0; X < state.image_width; X += mcu_width) {
+            if (X + mcu_width <= shown.begin || X >= shown.end) {
+                skip_mcu();
+                continue;
+            }
             if (routines.decode_pair != nullptr && X + mcu_width < state.image_width) {
                 routines.decode_pair();
                 routines.convert(static_cast<int16_t>(X));
@@ -157,7 +180,7 @@ void run_bands(const ScanRoutines& routines) {
             routines.decode();
             if (routines.convert != nullptr)
                 routines.convert(static_cast<int16_t>(X));
-            else if (X >= window_left && X + mcu_width <= window_right)
+            else
                 routines.draw(static_cast<int16_t>(X), band_y);
         }
         if (routines.write_band != nullptr) routines.write_band(band_y);
