@@ -1,5 +1,6 @@
 #include "jpeg/scan_driver.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/exit_codes.h"
@@ -150,11 +151,15 @@ output::ColumnSpan shown_columns(const ScanRoutines& routines, int32_t mcu_width
 
 // Image columns and rows are counted in 32 bits: the header admits 32,767, and the next MCU
 // or band past it would wrap a 16-bit counter. An MCU wholly outside the columns shown is only
-// read (skip_mcu): no inverse DCT, no conversion; its band columns are never sent.
+// read (skip_mcu): no inverse DCT, no conversion; its band columns are never sent. Each band
+// runs over three stretches of MCUs, those before the columns shown, those with any of them,
+// and those after.
 void run_bands(const ScanRoutines& routines) {
     const int32_t band_height = 8 * state.max_v_samp;
     const int32_t mcu_width = 8 * state.max_h_samp;
     const output::ColumnSpan shown = shown_columns(routines, mcu_width);
+    const int32_t first_shown = shown.begin / mcu_width * mcu_width;
+    const int32_t past_shown = std::min<int32_t>(shown.end, state.image_width);
     for (int32_t y = 0; y < state.image_height; y += band_height) {
         const auto band_y = static_cast<int16_t>(y);
         // MS-DOS notices a pending break here.
@@ -163,11 +168,9 @@ void run_bands(const ScanRoutines& routines) {
             output::scroll_block_band(band_y);
         else if (y == 192)
             app::switch_text_display_off();
-        for (int32_t X = 0; X < state.image_width; X += mcu_width) {
-            if (X + mcu_width <= shown.begin || X >= shown.end) {
-                skip_mcu();
-                continue;
-            }
+        int32_t X = 0;
+        for (; X < first_shown; X += mcu_width) skip_mcu();
+        for (; X < past_shown; X += mcu_width) {
             if (routines.decode_pair != nullptr && X + mcu_width < state.image_width) {
                 routines.decode_pair();
                 routines.convert(static_cast<int16_t>(X));
@@ -183,6 +186,7 @@ void run_bands(const ScanRoutines& routines) {
             else
                 routines.draw(static_cast<int16_t>(X), band_y);
         }
+        for (; X < state.image_width; X += mcu_width) skip_mcu();
         if (routines.write_band != nullptr) routines.write_band(band_y);
     }
     if (routines.flush_fit && state.multi_image == 0) output::flush_fit();
