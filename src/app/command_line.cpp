@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <string>
+
 #include "app/exit_codes.h"
 #include "app/text_output.h"
 #include "app/way_out.h"
@@ -44,7 +46,9 @@ constexpr ValueOption VALUE_OPTIONS[] = {
 };
 
 [[noreturn]] void reject(const char* argument) {
-    fail(EXIT_BAD_COMMAND, "パラメタ（%s）の指定が間違っています．\n", argument);
+    std::string shown(argument);
+    make_printable(shown.data(), TextLayout::one_line);
+    fail(EXIT_BAD_COMMAND, "パラメタ（%s）の指定が間違っています．\n", shown.c_str());
 }
 
 void take_option(const char* argument) {

@@ -22,7 +22,7 @@ constexpr size_t PATH_ROOM = sizeof state.param_buffer;
 using PathRoom = std::array<char, PATH_ROOM>;
 
 // first + second, NUL-terminated, into room; nullptr when that does not fit.
-const char* join(char* room, std::string_view first, std::string_view second) {
+char* join(char* room, std::string_view first, std::string_view second) {
     if (first.size() + second.size() >= PATH_ROOM) return nullptr;
     std::memcpy(room, first.data(), first.size());
     std::memcpy(room + first.size(), second.data(), second.size());
@@ -36,12 +36,13 @@ char* path_buffer() { return reinterpret_cast<char*>(state.param_buffer); }
 
 }  // namespace
 
-void run_file(const char* path, bool first) {
+void run_file(char* path, bool first) {
     state.file_handle = path != nullptr ? platform::dos_open_read(path) : int16_t{-1};
     if (state.file_handle < 0) {
         if (first) cannot_open();
         return;
     }
+    make_printable(path, TextLayout::one_line);
     print(first ? "ファイル名 = %s\n" : "\nファイル名 = %s\n", path);
     jpeg::decode_file();
     platform::dos_close(state.file_handle);
@@ -55,13 +56,9 @@ void run_file(const char* path, bool first) {
 }
 
 void reset_for_next_file() {
+    jpeg::reset_entropy_state();
     state.ems_handle = 0;
-    for (jpeg::ComponentInfo& component : state.components) component.dc_pred = 0;
-    state.bit_buffer = 0;
-    state.bit_count = 0;
     state.bytes_left = 0;
-    state.restart_interval = 0;
-    state.restart_countdown = 0;
     state.fit_row_phase = 0;
     state.fit_rows_out = 0;
     state.image_top = 0;

@@ -1,7 +1,5 @@
 #include "app/program.h"
 
-#include <cstring>
-
 #include "app/command_line.h"
 #include "app/console_control.h"
 #include "app/exit_codes.h"
@@ -17,7 +15,7 @@ namespace app {
 namespace {
 
 void set_defaults() {
-    std::memset(&jpeg::state, 0, sizeof jpeg::state);
+    jpeg::state = jpeg::DecoderState{};
     jpeg::state.output_mode = 0;
     jpeg::state.key_wait = 1;
     jpeg::state.info_level = 1;
@@ -29,12 +27,14 @@ void print_banner() { print("JPEG Viewer for Chromaplane  Ver 1.04 , simulated P
 
 }  // namespace
 
+// Each module keeps its run's statics in one record with its values at process start, and
+// puts them back by assignment.
 void reset_program_state() {
-    std::memset(&jpeg::state, 0, sizeof jpeg::state);
+    jpeg::state = jpeg::DecoderState{};
     reset_console_control();
+    reset_way_out();
     board::reset_board_driver();
     board::reset_display_setup();
-    reset_way_out();
 }
 
 void program_main(int argc, char** argv) {

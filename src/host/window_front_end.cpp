@@ -1,6 +1,7 @@
 #include "host/window_front_end.h"
 
 #include "host/sdl_library.h"
+#include "machine/screen_composer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -175,7 +176,7 @@ void WindowFrontEnd::follow_held_keys(machine::Machine& machine) {
 
 void WindowFrontEnd::redraw(machine::Machine& machine) {
     last_draw_ = std::chrono::steady_clock::now();
-    machine.board.compose_screen(screen_.data());
+    machine::compose_screen(machine, screen_.data());
     if (screen_ == shown_) return;
     show(screen_.data());
 }

@@ -66,7 +66,5 @@ inline constexpr InverseDct INVERSE_DCT<SimdForm::avx2> = {sse2::dequantise_inve
 void inverse_dct_block_portable(int16_t* block);
 // Eight consecutive values.
 void idct_row(int16_t* row);
-// Eight values, 8 entries apart.
-void idct_column(int16_t* column);
 
 }  // namespace jpeg

@@ -47,11 +47,7 @@ void check_end_of_image() {
 // frame header and any DNL have checked.
 bool start_further_image(int16_t lines_drawn) {
     if (!find_further_soi()) return false;
-    for (ComponentInfo& component : state.components) component.dc_pred = 0;
-    state.bit_buffer = 0;
-    state.bit_count = 0;
-    state.restart_interval = 0;
-    state.restart_countdown = 0;
+    reset_entropy_state();
     state.image_top = static_cast<int16_t>(state.image_top + lines_drawn);
     return true;
 }

@@ -46,6 +46,8 @@ public:
     FarHeap heap;
     BiosDisplay display;
     FrontEnd* front_end = nullptr;
+    // Whether the monitor's screen (screen_composer.h) shows the text screen: the host's choice.
+    bool text_plane_shown = true;
 
     // The break key: set by a front end or the host's Ctrl-C (from a signal handler, hence
     // atomic), acted on at console calls.
