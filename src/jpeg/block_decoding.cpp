@@ -12,17 +12,14 @@
 namespace jpeg {
 namespace {
 
-// Reads the AC codes of a block and keeps nothing, so that the bit stream stays in step: two
-// codes at a time where the skip lookahead has them, unless the first already ends the block.
+// Reads the AC codes of a block and keeps nothing, so that the bit stream stays in step: every
+// code the skip lookahead has at once, unless one before the last already ends the block.
 [[gnu::always_inline]] inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     for (int l = 1; l < 64;) {
-        if (const uint32_t entry = in.peek(ac_table.skip_lookahead); entry != 0) {
-            if (l + static_cast<int>(entry >> 8 & 0xFF) >= 64) {
-                in.skip(static_cast<int>(entry & 0xFF));
-                return;
-            }
-            in.skip(static_cast<int>(entry >> 16 & 0xFF));
-            l += static_cast<int>(entry >> 24);
+        if (const uint32_t entry = in.peek(ac_table.skip_lookahead);
+            entry != 0 && l + static_cast<int>(entry >> 8 & 0xFF) < 64) {
+            in.skip(static_cast<int>(entry & 0xFF));
+            l += static_cast<int>(entry >> 16);
             continue;
         }
         int16_t value;

@@ -59,13 +59,16 @@ bool is_sixteen_zeros(int symbol) { return symbol == 0xF0; }
 int advance_of(int symbol) { return is_coefficient(symbol) ? (symbol >> 4) + 1 : is_sixteen_zeros(symbol) ? 16 : 64; }
 
 uint32_t skip_entry_for(const HuffTable& table, uint32_t bits) {
-    const FittedCode first = fitted_code(table, bits, SKIP_LOOKAHEAD_BITS, TableClass::ac);
-    if (first.length == 0) return 0;
-    const int rest = SKIP_LOOKAHEAD_BITS - first.length;
-    const FittedCode second =
-        advance_of(first.symbol) < 64 ? fitted_code(table, bits & BIT_MASK[rest], rest, TableClass::ac) : FittedCode{};
-    const int advance = advance_of(first.symbol) + (second.length != 0 ? advance_of(second.symbol) : 0);
-    return skip_lookahead_entry(first.length, advance_of(first.symbol), first.length + second.length, advance);
+    int length = 0, advance_before_last = 0, advance = 0;
+    for (int rest = SKIP_LOOKAHEAD_BITS; advance < 64;) {
+        const FittedCode code = fitted_code(table, bits & BIT_MASK[rest], rest, TableClass::ac);
+        if (code.length == 0) break;
+        rest -= code.length;
+        length += code.length;
+        advance_before_last = advance;
+        advance += advance_of(code.symbol);
+    }
+    return length == 0 ? 0 : skip_lookahead_entry(length, advance_before_last, advance);
 }
 
 uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {

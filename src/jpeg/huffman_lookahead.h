@@ -24,12 +24,14 @@ constexpr uint32_t value_lookahead_entry(int length, uint16_t symbol, int16_t va
 }
 
 // The skip lookahead of an AC table serves blocks whose codes are read and dropped: for every
-// value of the next SKIP_LOOKAHEAD_BITS bits, the first AC code with its magnitude bits and, where
-// it also lies in them, the second: each code advances the position by its run and one (an end
-// of block by 64, a run of sixteen by 16). Low byte to high: the bits of the first code, its
-// advance, the bits of both, the advance of both; 0 where even the first does not fit.
-constexpr uint32_t skip_lookahead_entry(int first_length, int first_advance, int length, int advance) {
-    return static_cast<uint32_t>(first_length | first_advance << 8 | length << 16 | advance << 24);
+// value of the next SKIP_LOOKAHEAD_BITS bits, the AC codes with their magnitude bits that lie in
+// them one after another, up to the first end of block. Each code advances the position by its
+// run and one (an end of block by 64, a run of sixteen by 16). Low byte to high: the bits of all
+// those codes, the advance of all but the last (the codes may all be taken when the position
+// before the last is still inside the block), the advance of all; 0 where even the first does not
+// fit.
+constexpr uint32_t skip_lookahead_entry(int length, int advance_before_last, int advance) {
+    return static_cast<uint32_t>(length | advance_before_last << 8 | advance << 16);
 }
 
 // The pair lookahead of an AC table serves blocks whose coefficients are kept: for every value
