@@ -87,12 +87,13 @@ uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
 
 }  // namespace
 
-void fill_lookahead(HuffTable& table, TableClass table_class) {
+void fill_lookahead(HuffTable& table, TableClass table_class, bool with_pairs) {
     for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.lookahead[bits] = entry_for(table, bits);
     for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits)
         table.value_lookahead[bits] = value_entry_for(table, bits, table_class);
     if (table_class != TableClass::ac) return;
-    for (uint32_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.pair_lookahead[bits] = pair_entry_for(table, bits);
+    if (with_pairs)
+        for (uint32_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.pair_lookahead[bits] = pair_entry_for(table, bits);
     for (uint32_t bits = 0; bits < (1u << SKIP_LOOKAHEAD_BITS); ++bits)
         table.skip_lookahead[bits] = skip_entry_for(table, bits);
 }

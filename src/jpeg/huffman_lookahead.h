@@ -57,7 +57,8 @@ constexpr uint64_t pair_lookahead_entry(int first_run, int16_t first_value, int 
 
 enum class TableClass { dc, ac };
 
-// The lookaheads of the table (pair and skip lookaheads for AC tables only).
-void fill_lookahead(HuffTable& table, TableClass table_class);
+// The lookaheads of the table (pair and skip lookaheads for AC tables only, the pair lookahead
+// only `with_pairs`: left as it is, all zero, it costs speed, never a different result).
+void fill_lookahead(HuffTable& table, TableClass table_class, bool with_pairs);
 
 }  // namespace jpeg

@@ -7,6 +7,7 @@
 #include "app/way_out.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/huffman_lookahead.h"
+#include "output/output_mode.h"
 
 namespace jpeg {
 namespace {
@@ -56,7 +57,9 @@ void build_table(HuffTable& table, const uint8_t* counts, const uint8_t* symbols
         }
     }
     table.loaded = -1;
-    fill_lookahead(table, table_class);
+    // One-eighth size keeps no AC coefficient, so it never needs the pair lookahead: left empty,
+    // its entries send every code the one-at-a-time way.
+    fill_lookahead(table, table_class, state.output_mode != output::MODE_EIGHTH);
 }
 
 // One table definition from the bytes at p: class-and-identifier byte, sixteen code counts,

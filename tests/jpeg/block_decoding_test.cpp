@@ -210,4 +210,25 @@ TEST_F(BlockDecoding, PairLookaheadHoldsACoefficientAndWhatFollowsIt) {
         EXPECT_EQ(state.ac_tables[0].pair_lookahead[std::stoi(c.bits, nullptr, 2)], c.entry) << c.bits;
 }
 
+// The skip lookahead of the AC table above: every code with its magnitude bits that fits in the
+// 11 bits, none after an end of block, with the advance of all and of all but the last.
+TEST_F(BlockDecoding, SkipLookaheadHoldsTheCodesThatFitUpToAnEndOfBlock) {
+    set_up("");
+    using jpeg::skip_lookahead_entry;
+    struct Case {
+        const char* bits;
+        uint32_t entry;
+    } cases[] = {
+        {"0" "1111111111", skip_lookahead_entry(1, 0, 64)},          // end of block alone
+        {"10" "0" "10101010", skip_lookahead_entry(3, 16, 80)},      // nothing after the end of block
+        {"10" "10" "0" "111111", skip_lookahead_entry(5, 32, 96)},   // sixteen zeros twice, then the end
+        {"11101" "11101" "0", skip_lookahead_entry(11, 2, 66)},      // filling all eleven
+        {"1101" "10" "11111", skip_lookahead_entry(6, 16, 32)},      // then nothing that fits
+        {"11101" "11101" "1", skip_lookahead_entry(10, 1, 2)},       // a code cut off at the end
+        {"11111111111", 0},                                          // no code
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(state.ac_tables[0].skip_lookahead[std::stoi(c.bits, nullptr, 2)], c.entry) << c.bits;
+}
+
 }  // namespace
