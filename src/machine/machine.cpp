@@ -25,6 +25,8 @@ void Machine::notice_break() {
 }
 
 bool Machine::console_input_ready() {
+    // A loop that steps until a key is pressed asks here at every step.
+    if (steering.running() && person_drives()) steering.take_step(*clock);
     if (front_end != nullptr) front_end->poll(*this);
     notice_break();
     key_script.count_status_check(keyboard);
@@ -45,6 +47,7 @@ uint8_t Machine::console_read_char() {
             keyboard.key_down(HostKey::character, ESC);
         }
     }
+    if (person_drives()) steering.start(*clock);
     return keyboard.console_read_char();
 }
 
