@@ -1,7 +1,7 @@
 // When a person drives, the view a hand steers moves at a pace a person can follow. The
 // program scrolls as fast as its loop turns, one step a turn, asking the BIOS for the keys
 // held or MS-DOS for a key waiting at every turn; here those queries wait for the display's
-// next vertical retrace whenever the steps of the current one are used up. A run of steps
+// next vertical retrace whenever the run's steps so far are those of the retraces so far. A run of steps
 // starts when the program reads a key. Its first retraces pass one step each, so that a tap
 // moves the view a few lines; after that, eight, so that a held key crosses a 3,000-line
 // picture in about six seconds. Key scripts and runs without a display are not paced.
@@ -32,8 +32,7 @@ public:
 private:
     bool running_ = false;
     MachineClock::Duration start_{};
-    int64_t tick_ = 0;   // since the start of the run
-    int steps_ = 0;      // taken in that tick
+    int64_t steps_ = 0;  // taken since the start
 };
 
 }  // namespace machine

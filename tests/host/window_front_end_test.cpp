@@ -349,3 +349,89 @@ TEST_F(WindowFrontEndTest, TheTitleNamesTheFileBeingShown) {
 }
 
 }  // namespace
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// The window as the program's front end, noting the board's origin line each time the program
+// waits for a key.
+class WatchedWindow final : public machine::FrontEnd {
+public:
+    explicit WatchedWindow(host::WindowFrontEnd& window) : window_(window) {}
+    void poll(machine::Machine& m) override { window_.poll(m); }
+    void wait_for_key(machine::Machine& m) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            origin_ = m.board.display().origin_y;
+            frame_lines_ = m.board.display().frame_lines;
+        }
+        ++waits;
+        window_.wait_for_key(m);
+    }
+    bool driven_by_person() const override { return true; }
+    // The origin at the last wait, unwrapped from the frame: lines moved up since `before`.
+    int lines_up_since(int before) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return (before - origin_ + frame_lines_) % frame_lines_;
+    }
+    int origin() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return origin_;
+    }
+    std::atomic<int> waits = 0;
+
+private:
+    host::WindowFrontEnd& window_;
+    mutable std::mutex mutex_;
+    int origin_ = 0;
+    int frame_lines_ = 1;
+};
+
+TEST_F(WindowFrontEndTest, ACursorKeyTappedOrHeldScrollsAtAPaceAPersonCanSteer) {
+    if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    test_support::TestMachine drive;
+    test_support::EncodeOptions options;
+    options.width = 640;
+    options.height = 3000;
+    drive.add_file("PIC.jpg", test_support::encode_jpeg(options, test_support::test_pattern(640, 3000, 3)));
+    drive.machine.ems.settings.installed = true;
+    drive.machine.ems.settings.pages = 2048;
+    auto window = open(1);
+    ASSERT_NE(window, nullptr);
+    WatchedWindow watched(*window);
+    int tap = -1, hold = -1;
+    std::atomic<bool> ended = false;
+    // A person at the keys, played by xdotool through the X server: each press once the program
+    // waits for a key, its result read half a second after the release, far more than a frame.
+    std::thread person([&] {
+        auto wait_for_the_program = [&] {
+            for (int i = 0; i < 600 && watched.waits == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        };
+        wait_for_the_program();
+        xdotool("search --class mirupix windowfocus");
+        int start = watched.origin();
+        xdotool("keydown Up sleep 0.05 keyup Up");
+        wait_for_the_program();
+        tap = watched.lines_up_since(start);
+        start = watched.origin();
+        xdotool("keydown Up sleep 1 keyup Up");
+        wait_for_the_program();
+        hold = watched.lines_up_since(start);
+        for (int i = 0; i < 300 && !ended; ++i) xdotool("key Escape sleep 0.1");
+    });
+    drive.machine.front_end = &watched;
+    EXPECT_EQ(drive.run({"PIC"}), 0) << drive.output();
+    ended = true;
+    drive.machine.front_end = nullptr;
+    person.join();
+    EXPECT_GE(tap, 1) << "a tap of 50 ms";
+    EXPECT_LE(tap, 8) << "a tap of 50 ms";
+    // 300 to 600 lines a second, with room for a loaded machine's late events and wake-ups.
+    EXPECT_GE(hold, 250) << "a hold of 1 s";
+    EXPECT_LE(hold, 650) << "a hold of 1 s";
+}
+
+}  // namespace

@@ -56,18 +56,19 @@ TEST(SteeringPace, AReadKeyStartsTheSingleStepsAgain) {
     EXPECT_TRUE(pace.running());
 }
 
-TEST(SteeringPace, RetracesMissedWhileBusyAreNotMadeUpFor) {
+TEST(SteeringPace, AHostTooSlowForATickCatchesUpButNeverRunsAhead) {
     test_support::FakeClock clock;
     SteeringPace pace;
     pace.start(clock);
-    steps_per_tick(pace, clock, SteeringPace::FINE_TICKS);
-    // The program was busy for ten retraces: the next retrace still passes eight steps, not ninety.
+    // The program was busy until the eleventh retrace: its 8 single steps and the eight of each
+    // of ticks 8 to 10 are due, taken at once; the next step waits for the next retrace.
     clock.time += 10 * SteeringPace::TICK;
-    const int sleeps = clock.sleeps;
-    for (int step = 0; step < SteeringPace::STEPS_PER_TICK; ++step) pace.take_step(clock);
-    EXPECT_EQ(clock.sleeps, sleeps);
+    const int due = SteeringPace::FINE_TICKS + 3 * SteeringPace::STEPS_PER_TICK;
+    for (int step = 0; step < due; ++step) pace.take_step(clock);
+    EXPECT_EQ(clock.sleeps, 0);
     pace.take_step(clock);
-    EXPECT_EQ(clock.sleeps, sleeps + 1);
+    EXPECT_EQ(clock.sleeps, 1);
+    EXPECT_EQ(clock.time, 11 * SteeringPace::TICK);
 }
 
 }  // namespace
