@@ -9,7 +9,7 @@
 
 #include "machine/machine.h"
 #include "support/fake_clock.h"
-#include "support/libjpeg_codec.h"
+#include "support/tall_picture.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -83,13 +83,8 @@ private:
 class SteeredScrolling : public testing::Test {
 protected:
     void SetUp() override {
-        test_support::EncodeOptions options;
-        options.width = 640;
-        options.height = 3000;
-        t.add_file("PIC.jpg", test_support::encode_jpeg(options, test_support::test_pattern(640, 3000, 3)));
+        test_support::add_tall_picture(t);
         t.machine.clock = &clock;
-        t.machine.ems.settings.installed = true;
-        t.machine.ems.settings.pages = 2048;
     }
     // The lines each press moved the view up, the first starting at the bottom of the picture.
     std::vector<int> lines_moved(const std::vector<TimedPerson::Press>& presses, const char* pattern = "PIC") {

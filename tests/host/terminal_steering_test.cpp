@@ -19,6 +19,7 @@
 
 #include "host/terminal_front_end.h"
 #include "support/libjpeg_codec.h"
+#include "support/tall_picture.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -32,12 +33,7 @@ protected:
         fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(fd, 0) << tty;
         attach_client();
-        test_support::EncodeOptions options;
-        options.width = 640;
-        options.height = 3000;
-        drive.add_file("PIC.jpg", test_support::encode_jpeg(options, test_support::test_pattern(640, 3000, 3)));
-        drive.machine.ems.settings.installed = true;
-        drive.machine.ems.settings.pages = 2048;
+        test_support::add_tall_picture(drive);
     }
     void TearDown() override {
         if (fd >= 0) ::close(fd);
@@ -120,14 +116,7 @@ protected:
         return std::system(("tmux -L " + socket + " -f /dev/null " + command + " >/dev/null 2>&1").c_str());
     }
     std::string tmux_output(const std::string& command) {
-        std::string text;
-        std::FILE* pipe = popen(("tmux -L " + socket + " -f /dev/null " + command).c_str(), "r");
-        if (pipe == nullptr) return text;
-        char bytes[256];
-        for (size_t count; (count = std::fread(bytes, 1, sizeof bytes, pipe)) > 0;) text.append(bytes, count);
-        pclose(pipe);
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
+        return test_support::command_output("tmux -L " + socket + " -f /dev/null " + command);
     }
 
     std::string socket = "mirupix-steering-" + std::to_string(getpid());

@@ -253,16 +253,9 @@ namespace {
 
 bool have_xdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
-// What xdotool prints for these arguments, without the last line end.
+// What xdotool prints for these arguments.
 std::string xdotool(const std::string& arguments) {
-    std::string text;
-    std::FILE* pipe = popen(("LC_ALL=C.UTF-8 xdotool " + arguments + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return text;
-    char bytes[256];
-    for (size_t count; (count = std::fread(bytes, 1, sizeof bytes, pipe)) > 0;) text.append(bytes, count);
-    pclose(pipe);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
+    return test_support::command_output("LC_ALL=C.UTF-8 xdotool " + arguments + " 2>/dev/null");
 }
 
 // A machine whose board shows a busy picture in its extended mode.
@@ -353,6 +346,8 @@ TEST_F(WindowFrontEndTest, TheTitleNamesTheFileBeingShown) {
 #include <atomic>
 #include <mutex>
 
+#include "support/tall_picture.h"
+
 namespace {
 
 // The window as the program's front end, noting the board's origin line each time the program
@@ -392,12 +387,7 @@ private:
 TEST_F(WindowFrontEndTest, ACursorKeyTappedOrHeldScrollsAtAPaceAPersonCanSteer) {
     if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
     test_support::TestMachine drive;
-    test_support::EncodeOptions options;
-    options.width = 640;
-    options.height = 3000;
-    drive.add_file("PIC.jpg", test_support::encode_jpeg(options, test_support::test_pattern(640, 3000, 3)));
-    drive.machine.ems.settings.installed = true;
-    drive.machine.ems.settings.pages = 2048;
+    test_support::add_tall_picture(drive);
     auto window = open(1);
     ASSERT_NE(window, nullptr);
     WatchedWindow watched(*window);
