@@ -1,11 +1,11 @@
 #include "fuzz_run.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 
 #include "host/run_program.h"
 #include "machine/machine.h"
+#include "support/give_back.h"
 
 namespace fuzz {
 namespace {
@@ -13,13 +13,6 @@ namespace {
 [[noreturn]] void broken(const char* rule, const std::string& details = {}) {
     std::fprintf(stderr, "fuzz: %s\n%s", rule, details.c_str());
     std::abort();
-}
-
-std::array<std::array<uint8_t, 6>, machine::Keyboard::SPECIAL_KEY_COUNT> assignments(const machine::Keyboard& keys) {
-    std::array<std::array<uint8_t, 6>, machine::Keyboard::SPECIAL_KEY_COUNT> all{};
-    for (int i = 0; i < machine::Keyboard::SPECIAL_KEY_COUNT; ++i)
-        keys.get_assignment(static_cast<uint16_t>(0x15 + i), all[i].data());
-    return all;
 }
 
 // The smallest picture: one 8 x 8 grey block, every quantiser 1, every code one bit long.
@@ -61,7 +54,7 @@ int run_program_on(const RunSettings& settings, std::string_view file) {
         std::string error;
         if (!machine.key_script.load(settings.key_script, error)) broken("the harness made a bad key script: ", error);
     }
-    const auto keys_before = assignments(machine.keyboard);
+    const auto users = test_support::give_user_assignments(machine.keyboard);
 
     std::vector<std::string> arguments = settings.options;
     arguments.emplace_back(FILE_NAME);
@@ -70,12 +63,12 @@ int run_program_on(const RunSettings& settings, std::string_view file) {
     if (machine.board.violation_count() != 0)
         broken("the board's protocol was broken", machine.board.violation_list());
     if (code < 0 || code > 5) broken("an exit code the program does not have");
+    // Every way out gives back what the run took; files and far memory are the process's own,
+    // which MS-DOS frees when it exits, so only a normal end must have closed and freed them.
+    if (const std::string held = test_support::left_held(machine, users); !held.empty()) broken("way out: ", held);
     if (code == 0) {
-        if (assignments(machine.keyboard) != keys_before) broken("the key assignments were not given back");
-        if (!machine.display.text_on) broken("the text display was left off");
         if (machine.files.open_count() != 0) broken("a file was left open");
         if (machine.heap.live_blocks != 0) broken("far memory was left allocated");
-        if (machine.ems.open_handles() != 0) broken("EMS pages were left allocated");
     }
     return code;
 }

@@ -26,7 +26,8 @@ struct RunSettings {
 };
 
 // Returns the exit code; aborts on a protocol violation of the board, an exit code the program
-// does not have, or a normal end that leaves keys, text screen, files, memory or EMS pages held.
+// does not have, any ending that leaves keys, text screen or EMS pages held, or a normal end
+// that leaves files or memory held.
 int run_program_on(const RunSettings& settings, std::string_view file);
 
 }  // namespace fuzz

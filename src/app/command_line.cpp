@@ -1,7 +1,10 @@
 #include "app/command_line.h"
 
+#include <string>
+
 #include "app/exit_codes.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "jpeg/decoder_state.h"
 #include "platform/platform.h"
 #include "platform/shift_jis.h"
@@ -43,8 +46,9 @@ constexpr ValueOption VALUE_OPTIONS[] = {
 };
 
 [[noreturn]] void reject(const char* argument) {
-    print("パラメタ（%s）の指定が間違っています．\n", argument);
-    platform::exit_program(EXIT_BAD_COMMAND);
+    std::string shown(argument);
+    make_printable(shown.data(), TextLayout::one_line);
+    fail(EXIT_BAD_COMMAND, "パラメタ（%s）の指定が間違っています．\n", shown.c_str());
 }
 
 void take_option(const char* argument) {
@@ -53,7 +57,7 @@ void take_option(const char* argument) {
     const char* value = argument + 2;
     if (letter == '?') {
         print_usage();
-        platform::exit_program(EXIT_USAGE);
+        leave_run(EXIT_USAGE);
     }
     if (letter == 'Y') {
         state.multi_image = -1;
@@ -107,8 +111,7 @@ FileName parse_command_line(int argc, char** argv) {
             reject(argument);
     }
     if (name.text == nullptr) {
-        print("ＪＰＥＧファイルが指定されてません。");
-        platform::exit_program(EXIT_BAD_COMMAND);
+        fail(EXIT_BAD_COMMAND, "ＪＰＥＧファイルが指定されてません。");
     }
     return name;
 }

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "ems/ems_line_store.h"
 #include "platform/platform.h"
 
 namespace app {
@@ -32,17 +31,10 @@ constexpr std::array<KeyAssignment, 9> INITIAL_TABLE = {{
 
 std::array<KeyAssignment, 9> key_assignment_table = INITIAL_TABLE;
 
-// restore_console also runs when no display set-up has saved anything yet (a file without an
-// image, or one that ends in its headers). The save areas then hold zero bytes, and writing
-// those would leave the nine keys sending nothing after the program ends; so a restore before
-// the first save of the run is skipped.
-bool assignments_saved = false;
-
 }  // namespace
 
 void save_key_assignments() {
     for (KeyAssignment& row : key_assignment_table) platform::get_key_assignment(row.key_number, row.saved.data());
-    assignments_saved = true;
 }
 
 void apply_key_assignments() {
@@ -51,30 +43,11 @@ void apply_key_assignments() {
 }
 
 void restore_key_assignments() {
-    if (!assignments_saved) return;
     for (const KeyAssignment& row : key_assignment_table) platform::set_key_assignment(row.key_number, row.saved.data());
-}
-
-void take_over_keys() {
-    save_key_assignments();
-    platform::install_break_handler(on_break);
-    apply_key_assignments();
-}
-
-void restore_console() {
-    restore_key_assignments();
-    platform::text_display_on();
-}
-
-void on_break(int signal_number) {
-    restore_console();
-    ems::ems_release();
-    platform::exit_program(signal_number);
 }
 
 void reset_console_control() {
     key_assignment_table = INITIAL_TABLE;
-    assignments_saved = false;
 }
 
 }  // namespace app

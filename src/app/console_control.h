@@ -1,21 +1,15 @@
-// The console while a picture is shown: nine special keys get codes of the program's own,
-// the break key ends the program in order, and both are given back afterwards.
+// The KeyAssignmentTable: while a picture is shown, nine special keys send codes of the
+// program's own; the user's assignments are saved first and written back afterwards (the way
+// out, app/way_out.h, decides when).
 #pragma once
 
 #include <cstdint>
 
 namespace app {
 
-// Save the user's key assignments, install the break handler, set the program's assignments.
-void take_over_keys();
-// The user's key assignments back, text display on.
-void restore_console();
-
 void save_key_assignments();
 void apply_key_assignments();
 void restore_key_assignments();
-// The break handler: console back, expanded memory released, exit with the signal number.
-void on_break(int signal_number);
 
 // The table's save areas back to their initial zero bytes (a new run).
 void reset_console_control();

@@ -2,11 +2,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/console_control.h"
 #include "app/exit_codes.h"
 #include "app/program_driver.h"
 #include "app/text_output.h"
-#include "ems/ems_line_store.h"
+#include "app/way_out.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/marker_loop.h"
 #include "platform/platform.h"
@@ -23,7 +22,7 @@ constexpr size_t PATH_ROOM = sizeof state.param_buffer;
 using PathRoom = std::array<char, PATH_ROOM>;
 
 // first + second, NUL-terminated, into room; nullptr when that does not fit.
-const char* join(char* room, std::string_view first, std::string_view second) {
+char* join(char* room, std::string_view first, std::string_view second) {
     if (first.size() + second.size() >= PATH_ROOM) return nullptr;
     std::memcpy(room, first.data(), first.size());
     std::memcpy(room + first.size(), second.data(), second.size());
@@ -33,19 +32,17 @@ const char* join(char* room, std::string_view first, std::string_view second) {
 
 char* path_buffer() { return reinterpret_cast<char*>(state.param_buffer); }
 
-[[noreturn]] void cannot_open() {
-    print("ＪＰＥＧファイルをオープンできません。\n");
-    platform::exit_program(EXIT_BAD_COMMAND);
-}
+[[noreturn]] void cannot_open() { fail(EXIT_BAD_COMMAND, "ＪＰＥＧファイルをオープンできません。\n"); }
 
 }  // namespace
 
-void run_file(const char* path, bool first) {
+void run_file(char* path, bool first) {
     state.file_handle = path != nullptr ? platform::dos_open_read(path) : int16_t{-1};
     if (state.file_handle < 0) {
         if (first) cannot_open();
         return;
     }
+    make_printable(path, TextLayout::one_line);
     print(first ? "ファイル名 = %s\n" : "\nファイル名 = %s\n", path);
     jpeg::decode_file();
     platform::dos_close(state.file_handle);
@@ -55,18 +52,13 @@ void run_file(const char* path, bool first) {
         else
             viewer::view_plain();
     }
-    ems::ems_release();
-    restore_console();
+    give_back();
 }
 
 void reset_for_next_file() {
+    jpeg::reset_entropy_state();
     state.ems_handle = 0;
-    for (jpeg::ComponentInfo& component : state.components) component.dc_pred = 0;
-    state.bit_buffer = 0;
-    state.bit_count = 0;
     state.bytes_left = 0;
-    state.restart_interval = 0;
-    state.restart_countdown = 0;
     state.fit_row_phase = 0;
     state.fit_rows_out = 0;
     state.image_top = 0;
@@ -84,8 +76,7 @@ void run_wildcard(const FileName& name) {
 
     platform::FindRecord found;
     if (!platform::dos_find_first(pattern.data(), 0, found)) {
-        print("ファイルが見つかりません。\n");
-        platform::exit_program(EXIT_BAD_COMMAND);
+        fail(EXIT_BAD_COMMAND, "ファイルが見つかりません。\n");
     }
     run_file(join(path_buffer(), prefix, found.name), true);
     // ESC in the Viewer ends the whole sequence.

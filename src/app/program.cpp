@@ -1,23 +1,21 @@
 #include "app/program.h"
 
-#include <cstring>
-
 #include "app/command_line.h"
 #include "app/console_control.h"
 #include "app/exit_codes.h"
 #include "app/program_driver.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "board/board_driver.h"
 #include "board/display_setup.h"
 #include "jpeg/decoder_state.h"
-#include "jpeg/header_error.h"
 #include "platform/platform.h"
 
 namespace app {
 namespace {
 
 void set_defaults() {
-    std::memset(&jpeg::state, 0, sizeof jpeg::state);
+    jpeg::state = jpeg::DecoderState{};
     jpeg::state.output_mode = 0;
     jpeg::state.key_wait = 1;
     jpeg::state.info_level = 1;
@@ -29,12 +27,14 @@ void print_banner() { print("JPEG Viewer for Chromaplane  Ver 1.04 , simulated P
 
 }  // namespace
 
+// Each module keeps its run's statics in one record with its values at process start, and
+// puts them back by assignment.
 void reset_program_state() {
-    std::memset(&jpeg::state, 0, sizeof jpeg::state);
+    jpeg::state = jpeg::DecoderState{};
     reset_console_control();
+    reset_way_out();
     board::reset_board_driver();
     board::reset_display_setup();
-    jpeg::reset_header_error_state();
 }
 
 void program_main(int argc, char** argv) {
@@ -42,7 +42,7 @@ void program_main(int argc, char** argv) {
     print_banner();
     if (argc < 2) {
         print_usage();
-        platform::exit_program(EXIT_USAGE);
+        leave_run(EXIT_USAGE);
     }
     FileName name = parse_command_line(argc, argv);
     resolve_file_name(name);
@@ -51,7 +51,7 @@ void program_main(int argc, char** argv) {
     else
         run_single_file(name);
     apply_exit_mode();
-    platform::exit_program(EXIT_NORMAL);
+    leave_run(EXIT_NORMAL);
 }
 
 }  // namespace app

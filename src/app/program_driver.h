@@ -10,8 +10,9 @@ namespace app {
 constexpr int16_t ESC_KEY = 0x1B;
 
 // One file: open, announce, decode, close, Viewer, EMS release, console back. path is nullptr
-// when it did not fit its room, which counts as a file that cannot be opened.
-void run_file(const char* path, bool first);
+// when it did not fit its room, which counts as a file that cannot be opened; once open, it is
+// made printable where it lies (decoding overwrites its room anyway).
+void run_file(char* path, bool first);
 void reset_for_next_file();
 void run_single_file(const FileName& name);
 void run_wildcard(const FileName& name);

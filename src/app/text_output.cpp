@@ -1,6 +1,5 @@
 #include "app/text_output.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -19,21 +18,34 @@ const std::string& shift_jis_format(const char* utf8_format) {
     return found->second;
 }
 
+bool keeps_lines(char c) { return c == '\n' || c == '\r' || c == '\t'; }
+
 }  // namespace
 
-void print(const char* utf8_format, ...) {
+void make_printable(char* text, TextLayout layout) {
+    for (; *text != 0; ++text) {
+        const auto byte = static_cast<unsigned char>(*text);
+        if ((byte < 0x20 || byte == 0x7F) && !(layout == TextLayout::lines && keeps_lines(*text))) *text = '?';
+    }
+}
+
+void print_list(const char* utf8_format, va_list arguments) {
     const std::string& format = shift_jis_format(utf8_format);
     char buffer[8192];
-    va_list arguments;
-    va_start(arguments, utf8_format);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     int length = std::vsnprintf(buffer, sizeof buffer, format.c_str(), arguments);
 #pragma GCC diagnostic pop
-    va_end(arguments);
     if (length <= 0) return;
     size_t count = static_cast<size_t>(length) < sizeof buffer ? static_cast<size_t>(length) : sizeof buffer - 1;
     platform::console_write(buffer, count);
+}
+
+void print(const char* utf8_format, ...) {
+    va_list arguments;
+    va_start(arguments, utf8_format);
+    print_list(utf8_format, arguments);
+    va_end(arguments);
 }
 
 }  // namespace app

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "app/console_control.h"
+#include "app/exit_codes.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "board/board_driver.h"
 #include "ems/ems_line_store.h"
 #include "jpeg/decoder_state.h"
@@ -21,29 +22,21 @@ using jpeg::state;
 constexpr std::array<FrameSize, 6> FRAME_SIZES{{
     {640, 808}, {768, 672}, {896, 576}, {1024, 504}, {1152, 448}, {1280, 400}}};
 
-// Set when a run starts: the board is detected and loaded at the first set-up only.
-bool board_init_pending = true;
-
-[[noreturn]] void give_up_board() {
-    app::restore_console();
-    ems::ems_release();
-    platform::exit_program(4);
-}
+// What the set-up keeps from one file of a run to the next.
+struct RunState {
+    bool board_init_pending = true;  // the board is detected and loaded at the first set-up only
+};
+RunState run;
 
 void initialise_board() {
     int16_t status = BOARD_NOT_FOUND;
     // A board left running by an earlier run in exit mode 1 answers at once and is used as it is.
     if (state.exit_mode == 1) status = set_display_mode(0);
     if (state.exit_mode != 1 || status != BOARD_OK) status = init_board(-1);
-    if (status == BOARD_NOT_FOUND) {
-        app::print("Ｃｈｒｏｍａｐｌａｎｅがありません\n");
-        give_up_board();
-    }
-    if (status == BOARD_TIMEOUT || status == BOARD_VERIFY_FAILED) {
-        app::print("Ｃｈｒｏｍａｐｌａｎｅの初期化で異常が発生しました\n");
-        give_up_board();
-    }
-    board_init_pending = false;
+    if (status == BOARD_NOT_FOUND) app::fail(app::EXIT_BOARD_OR_IMAGE, "Ｃｈｒｏｍａｐｌａｎｅがありません\n");
+    if (status == BOARD_TIMEOUT || status == BOARD_VERIFY_FAILED)
+        app::fail(app::EXIT_BOARD_OR_IMAGE, "Ｃｈｒｏｍａｐｌａｎｅの初期化で異常が発生しました\n");
+    run.board_init_pending = false;
 }
 
 void configure_frame() {
@@ -67,7 +60,7 @@ void clear_frame() {
 
 }  // namespace
 
-void reset_display_setup() { board_init_pending = true; }
+void reset_display_setup() { run = RunState{}; }
 
 PictureSize picture_size(int16_t& output_mode, int16_t image_width, int16_t image_height) {
     const int32_t w = image_width;
@@ -124,7 +117,7 @@ void setup_display() {
         if (ems::ems_setup() != 0) state.display_height = frame.lines;
     }
 
-    if (board_init_pending) initialise_board();
+    if (run.board_init_pending) initialise_board();
     configure_frame();
     if (state.clear_mode == 2 || (state.clear_mode == 1 && (picture.width < 640 || picture.lines < 400))) clear_frame();
 

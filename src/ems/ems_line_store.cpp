@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/console_control.h"
 #include "app/exit_codes.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "board/board_driver.h"
 #include "jpeg/decoder_state.h"
 #include "platform/platform.h"
@@ -65,15 +65,10 @@ uint8_t* map_slot(int16_t k) {
     return platform::far_pointer(state.ems_frame_segment, static_cast<uint16_t>(offset));
 }
 
-// The console goes back on this way out too, whether drawing or viewing: nothing after it would
-// give it back, so the cursor keys would go on sending the Viewer's codes at the prompt, and
-// with the text display off neither the message nor the prompt could be seen.
-[[noreturn]] void mapping_failed() {
-    app::restore_console();
-    app::print("ＥＭＳの割り当てに失敗しました。\n");
-    ems_release();
-    platform::exit_program(app::EXIT_EMS_MAPPING);
-}
+// The console goes back on this way out too, whether drawing or viewing, before the message:
+// otherwise the cursor keys would go on sending the Viewer's codes at the prompt, and with the
+// text display off neither the message nor the prompt could be seen.
+[[noreturn]] void mapping_failed() { app::fail(app::EXIT_EMS_MAPPING, "ＥＭＳの割り当てに失敗しました。\n"); }
 
 int16_t frame_line(int16_t k) { return static_cast<int16_t>(k % state.frame_height); }
 
@@ -126,11 +121,8 @@ int16_t ems_setup() {
         return -1;
     }
     state.ems_handle = static_cast<int16_t>(allocation.dx);
+    app::hold_ems_pages(state.ems_handle);
     return 0;
-}
-
-void ems_release() {
-    if (state.ems_handle > 0) call(0x45, 0, 0, static_cast<uint16_t>(state.ems_handle));
 }
 
 void ems_save_line(int16_t k) {

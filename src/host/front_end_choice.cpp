@@ -1,10 +1,11 @@
 #include "host/front_end_choice.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "host/terminal_front_end.h"
 #include "host/window_front_end.h"
+#include "machine/text_font.h"
 
 namespace host {
 
@@ -32,9 +33,16 @@ std::unique_ptr<machine::FrontEnd> open_front_end(Display display, int scale, st
             return nullptr;
         }
     }
-    if (auto terminal = TerminalFrontEnd::open(STDIN_FILENO, STDOUT_FILENO)) return terminal;
-    if (display == Display::terminal) error = "--display=terminal: standard input and output must be a terminal";
+    if (auto terminal = TerminalFrontEnd::open_controlling_terminal()) return terminal;
+    if (display == Display::terminal) error = "--display=terminal: there is no terminal (/dev/tty cannot be opened)";
     return nullptr;
+}
+
+void check_text_font(const machine::FrontEnd* front_end, const HostSettings& settings) {
+    bool glyphs_drawn = dynamic_cast<const WindowFrontEnd*>(front_end) != nullptr || !settings.snapshot_file.empty();
+    std::string error;
+    if (settings.text_plane && glyphs_drawn && machine::text_font(error) == nullptr)
+        std::fprintf(stderr, "mirupix: %s: the text screen is left out\n", error.c_str());
 }
 
 }  // namespace host

@@ -80,6 +80,15 @@ bool apply_board(std::string_view value, HostSettings& settings, std::string& er
     return false;
 }
 
+bool apply_text_plane(std::string_view value, HostSettings& settings, std::string& error) {
+    if (value != "on" && value != "off") {
+        error = "--text-plane takes on or off, not \"" + std::string(value) + "\"";
+        return false;
+    }
+    settings.text_plane = value == "on";
+    return true;
+}
+
 // --port-trace, --snapshot, --frame-dump: a file name into the field the row names.
 template <std::string HostSettings::*field>
 bool apply_file(std::string_view value, HostSettings& settings, std::string& error) {
@@ -102,6 +111,8 @@ constexpr HostOption HOST_OPTIONS[] = {
     {"ems", "PAGES", "expanded memory in 16 KiB pages (default 2048; 0: no EMS driver)", apply_ems},
     {"port-trace", "FILE", "write every port access, one line each", apply_file<&HostSettings::port_trace_file>},
     {"scale", "N", "the window's scale factor (default: the largest that fits)", apply_scale},
+    {"text-plane", "on|off", "show the text screen over the picture (off: the board's picture alone)",
+     apply_text_plane},
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ struct HostSettings {
     std::string snapshot_file;
     std::string frame_dump_file;
     uint16_t ems_pages = 2048;  // expanded memory in 16 KiB pages; 0: no EMS driver
+    bool text_plane = true;     // the text screen shown over the picture (window, terminal, snapshot)
 };
 
 struct HostOption {

@@ -83,13 +83,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirupix: %s\n", error.c_str());
         return HOST_ERROR;
     }
+    machine.text_plane_shown = settings.text_plane;
+    host::check_text_font(front_end.get(), settings);
     machine.front_end = front_end.get();
     int code = host::run_program(machine, command_line.program_arguments);
     machine.front_end = nullptr;
 
-    // Every way the program ends comes back here; the front end gives the terminal back as it goes.
+    // Every way the program ends comes back here; the terminal, given back first, shows what
+    // follows.
+    front_end.reset();
     machine.bus.finish_trace();
-    if (!settings.snapshot_file.empty() && !host::write_snapshot(machine.board, settings.snapshot_file))
+    if (!settings.snapshot_file.empty() && !host::write_snapshot(machine, settings.snapshot_file))
         std::fprintf(stderr, "mirupix: cannot write %s\n", settings.snapshot_file.c_str());
     if (!settings.frame_dump_file.empty() && !host::write_frame_dump(machine.board, settings.frame_dump_file))
         std::fprintf(stderr, "mirupix: cannot write %s\n", settings.frame_dump_file.c_str());

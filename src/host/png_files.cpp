@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "machine/screen_composer.h"
+
 namespace host {
 
 namespace {
@@ -30,9 +32,9 @@ bool write_png(const std::string& path, uint32_t width, uint32_t height, const u
 
 }  // namespace
 
-bool write_snapshot(const machine::BoardDevice& board, const std::string& path) {
+bool write_snapshot(const machine::Machine& machine, const std::string& path) {
     std::vector<uint8_t> screen(machine::BoardDevice::SCREEN_WIDTH * machine::BoardDevice::SCREEN_HEIGHT * 3);
-    board.compose_screen(screen.data());
+    machine::compose_screen(machine, screen.data());
     return write_png(path, machine::BoardDevice::SCREEN_WIDTH, machine::BoardDevice::SCREEN_HEIGHT, screen.data());
 }
 

@@ -1,15 +1,15 @@
-// The board's pictures as PNG files, written when the process ends: the monitor's screen
-// (--snapshot) and the whole frame memory (--frame-dump).
+// The machine's pictures as PNG files, written when the process ends: the monitor's screen
+// (--snapshot, screen_composer.h) and the board's whole frame memory (--frame-dump).
 #pragma once
 
 #include <string>
 
-#include "machine/board_device.h"
+#include "machine/machine.h"
 
 namespace host {
 
 // False when the file cannot be written.
-bool write_snapshot(const machine::BoardDevice& board, const std::string& path);
+bool write_snapshot(const machine::Machine& machine, const std::string& path);
 // display().frame_width x display().frame_lines pixels, in frame order.
 bool write_frame_dump(const machine::BoardDevice& board, const std::string& path);
 

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "host/half_block_picture.h"
@@ -43,8 +45,26 @@ bool is_special(machine::HostKey key) { return key != machine::HostKey::characte
 
 }  // namespace
 
+std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open_controlling_terminal() {
+    int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) return nullptr;
+    auto front_end = open(terminal, terminal);
+    if (front_end == nullptr) {
+        ::close(terminal);
+        return nullptr;
+    }
+    front_end->owned_fd_ = terminal;
+    // Standard output is this same terminal when the terminal's session is ours.
+    if (isatty(STDOUT_FILENO) && tcgetsid(STDOUT_FILENO) == getsid(0)) {
+        std::fflush(stdout);
+        hold_output(STDOUT_FILENO);
+    }
+    return front_end;
+}
+
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open(int in_fd, int out_fd) {
     if (!isatty(out_fd) || !take_terminal(in_fd, out_fd)) return nullptr;
+    show_alternate_screen(true);
     return std::unique_ptr<TerminalFrontEnd>(new TerminalFrontEnd(in_fd, out_fd));
 }
 
@@ -60,22 +80,21 @@ TerminalFrontEnd::~TerminalFrontEnd() {
     sigaction(SIGWINCH, &previous_winch, nullptr);
     std::fflush(stdout);
     give_back_terminal();
+    if (owned_fd_ >= 0) ::close(owned_fd_);
 }
 
 void TerminalFrontEnd::poll(machine::Machine& machine) {
     read_keys(machine, 0);
     release_taken_key(machine);
-    follow_text_display(machine);
-    if (alternate_) draw(machine, false);
+    draw(machine, false);
 }
 
 void TerminalFrontEnd::wait_for_key(machine::Machine& machine) {
-    follow_text_display(machine);
-    if (alternate_) draw(machine, true);
+    draw(machine, true);
     while (!machine.keyboard.console_key_waiting() && !machine.break_pending) {
         read_keys(machine, KEY_WAIT_TIMEOUT_MS);
         release_taken_key(machine);
-        if (alternate_ && resized != 0) draw(machine, true);
+        if (resized != 0) draw(machine, true);
     }
 }
 
@@ -123,15 +142,6 @@ void TerminalFrontEnd::release_taken_key(machine::Machine& machine) {
     key_held_ = false;
 }
 
-void TerminalFrontEnd::follow_text_display(machine::Machine& machine) {
-    bool want_alternate = !machine.display.text_on;
-    if (want_alternate == alternate_) return;
-    std::fflush(stdout);  // the listing so far belongs to the main screen
-    show_alternate_screen(want_alternate);
-    alternate_ = want_alternate;
-    shown_.clear();
-}
-
 void TerminalFrontEnd::draw(machine::Machine& machine, bool force) {
     auto now = std::chrono::steady_clock::now();
     if (!force && resized == 0 && !shown_.empty() && now - last_draw_ < DRAW_INTERVAL) return;
@@ -139,18 +149,26 @@ void TerminalFrontEnd::draw(machine::Machine& machine, bool force) {
     bool fresh = resized != 0 || shown_.empty();
     resized = 0;
     machine.board.compose_screen(screen_.data());
-    if (!fresh && screen_ == shown_) return;
+    const machine::TextScreen& text = machine.console.text_screen;
+    bool text_shown = machine.display.text_on && machine.text_plane_shown;
+    uint32_t text_drawn = text_shown ? text.changes() + 1 : 0;
+    if (!fresh && screen_ == shown_ && text_drawn == shown_text_) return;
 
     winsize size{};
     if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
         size.ws_col = 80;
         size.ws_row = 24;
     }
-    output_.clear();
+    // The frame as one update where the terminal knows how (mode 2026), so that the text does not
+    // flicker under the picture drawn before it; other terminals ignore the mode.
+    output_ = "\x1b[?2026h";
     if (fresh) output_ += "\x1b[0m\x1b[2J";
     append_half_block_picture(screen_.data(), size.ws_col, size.ws_row, output_);
+    if (text_shown) append_text_rows(text, screen_.data(), size.ws_col, size.ws_row, output_);
+    output_ += "\x1b[?2026l";
     write_all(out_fd_, output_);
     shown_ = screen_;
+    shown_text_ = text_drawn;
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
-// The terminal as the monitor and keyboard: while the text display is off, the board's screen
-// on the terminal's alternate screen in half-block cells; the main screen with the listing when
-// it is on; keys from the terminal in raw mode.
+// The terminal as the monitor and keyboard: the whole run on the terminal's alternate screen,
+// showing the monitor's screen (the picture in half-block cells, the text screen's characters
+// over it while the text display is on); keys from the terminal in raw mode. When the run ends
+// the main screen gets everything the program printed, as it would have without the picture.
 #pragma once
 
 #include <chrono>
@@ -14,7 +15,11 @@ namespace host {
 
 class TerminalFrontEnd final : public machine::FrontEnd {
 public:
-    // Takes over the terminal on `in_fd` (keys) and `out_fd` (screen); nullptr when `in_fd` is
+    // The controlling terminal (/dev/tty, as less does), so that standard output may go to a
+    // file or a pipe; when it goes to the same terminal, it is held until the run ends. nullptr
+    // when the process has no controlling terminal.
+    static std::unique_ptr<TerminalFrontEnd> open_controlling_terminal();
+    // Takes over the terminal on `in_fd` (keys) and `out_fd` (screen); nullptr when either is
     // not a terminal. The terminal is given back when the front end is destroyed.
     static std::unique_ptr<TerminalFrontEnd> open(int in_fd, int out_fd);
     ~TerminalFrontEnd() override;
@@ -29,7 +34,6 @@ private:
     TerminalFrontEnd(int in_fd, int out_fd);
     void read_keys(machine::Machine& machine, int timeout_ms);
     void release_taken_key(machine::Machine& machine);
-    void follow_text_display(machine::Machine& machine);
     void draw(machine::Machine& machine, bool force);
 
     int in_fd_;
@@ -43,9 +47,10 @@ private:
     machine::HostKey held_key_ = machine::HostKey::up;
     uint32_t held_codes_ = 0;
     machine::MachineClock::Duration last_code_{};
-    bool alternate_ = false;
+    int owned_fd_ = -1;  // the controlling terminal's descriptor, when this front end opened it
     std::vector<uint8_t> screen_;
-    std::vector<uint8_t> shown_;  // the screen last drawn; empty when the terminal must be redrawn
+    std::vector<uint8_t> shown_;  // the picture last drawn; empty when the terminal must be redrawn
+    uint32_t shown_text_ = 0;     // the text screen's changes() last drawn, 0 for no text shown
     std::string output_;
     std::chrono::steady_clock::time_point last_draw_{};
 };

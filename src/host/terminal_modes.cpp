@@ -1,8 +1,10 @@
 #include "host/terminal_modes.h"
 
 #include <csignal>
-#include <iterator>
 #include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +19,9 @@ struct Takeover {
     int in_fd = -1;
     int out_fd = -1;
     termios saved{};
+    int held_fd = -1;    // the file descriptor whose output is held, -1 for none
+    int saved_fd = -1;   // where it wrote before
+    int holding_fd = -1;  // the memory file that holds it
 };
 
 Takeover takeover;
@@ -36,9 +41,23 @@ void write_all(int fd, const char* text, size_t length) {
     }
 }
 
+// Async-signal-safe: plain reads and writes of the memory file.
+void release_held_output() {
+    if (takeover.held_fd < 0) return;
+    dup2(takeover.saved_fd, takeover.held_fd);
+    char buffer[4096];
+    off_t offset = 0;
+    for (ssize_t got; (got = pread(takeover.holding_fd, buffer, sizeof buffer, offset)) > 0; offset += got)
+        write_all(takeover.held_fd, buffer, static_cast<size_t>(got));
+    close(takeover.saved_fd);
+    close(takeover.holding_fd);
+    takeover.held_fd = takeover.saved_fd = takeover.holding_fd = -1;
+}
+
 void restore_modes() {
     if (takeover.alternate != 0) write_all(takeover.out_fd, LEAVE_ALTERNATE, sizeof LEAVE_ALTERNATE - 1);
     takeover.alternate = 0;
+    release_held_output();
     tcsetattr(takeover.in_fd, TCSAFLUSH, &takeover.saved);
 }
 
@@ -81,6 +100,22 @@ void show_alternate_screen(bool on) {
     if (on) write_all(takeover.out_fd, ENTER_ALTERNATE, sizeof ENTER_ALTERNATE - 1);
     else write_all(takeover.out_fd, LEAVE_ALTERNATE, sizeof LEAVE_ALTERNATE - 1);
     takeover.alternate = on ? 1 : 0;
+}
+
+bool hold_output(int fd) {
+    if (takeover.active == 0 || takeover.held_fd >= 0) return false;
+    int holding = memfd_create("mirupix-output", MFD_CLOEXEC);
+    if (holding < 0) return false;
+    int saved = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (saved < 0 || dup2(holding, fd) < 0) {
+        if (saved >= 0) close(saved);
+        close(holding);
+        return false;
+    }
+    takeover.saved_fd = saved;
+    takeover.holding_fd = holding;
+    takeover.held_fd = fd;
+    return true;
 }
 
 void give_back_terminal() {

@@ -13,7 +13,12 @@ bool take_terminal(int in_fd, int out_fd);
 // Shows the alternate screen, cursor hidden (true), or the main screen with the cursor (false).
 void show_alternate_screen(bool on);
 
-// Main screen, cursor and the saved modes back; the signal handlers that were there before.
+// From now on what is written to `fd` (standard output on the same terminal, which would mix the
+// program's text into the alternate screen) is held in a memory file, and written on the main
+// screen when the terminal is given back, from the signal handlers too. False when it cannot be.
+bool hold_output(int fd);
+
+// Main screen, cursor, the held output and the saved modes back; the signal handlers that were there before.
 // Does nothing when the terminal is not taken.
 void give_back_terminal();
 

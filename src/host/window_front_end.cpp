@@ -1,6 +1,7 @@
 #include "host/window_front_end.h"
 
 #include "host/sdl_library.h"
+#include "machine/screen_composer.h"
 
 #include <algorithm>
 #include <clocale>
@@ -231,7 +232,7 @@ void WindowFrontEnd::toggle_full_screen() {
 
 void WindowFrontEnd::redraw(machine::Machine& machine) {
     last_draw_ = std::chrono::steady_clock::now();
-    machine.board.compose_screen(screen_.data());
+    machine::compose_screen(machine, screen_.data());
     if (screen_ == shown_) return;
     show(screen_.data());
 }

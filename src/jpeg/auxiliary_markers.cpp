@@ -3,31 +3,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/exit_codes.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/frame_header.h"
-#include "jpeg/header_error.h"
 #include "jpeg/segment_reader.h"
 
 namespace jpeg {
 namespace {
 
-constexpr uint8_t DOS_END_OF_FILE = 0x1A;
-
-// The comment's text ends at the terminator, at a zero byte in it, or at its first 1Ah (the
-// MS-DOS end-of-file character). It is file data bound for the user's terminal: a control
-// character could start an escape sequence there, so each becomes '?'. Shift-JIS trail bytes
-// are never below 40h and never 7Fh, so Japanese text passes unchanged.
-void end_and_clean_comment(uint8_t* text) {
-    for (; *text != 0; ++text) {
-        if (*text == DOS_END_OF_FILE) {
-            *text = 0;
-            return;
-        }
-        if ((*text < 0x20 && *text != '\t') || *text == 0x7F) *text = '?';
-    }
-}
+constexpr char DOS_END_OF_FILE = 0x1A;
 
 }  // namespace
 
@@ -49,8 +36,7 @@ void parse_dnl() {
     // further image, the Viewer's scrolling range) relies on the frame header's check of it,
     // so the number of lines a DNL gives is held to the same check.
     if (!fits_below_image_top(lines)) {
-        app::print("画像サイズ(%d X %d)が異常です。\n", state.image_width, static_cast<int16_t>(lines));
-        end_with_header_error();
+        app::fail(app::EXIT_BAD_DATA, "画像サイズ(%d X %d)が異常です。\n", state.image_width, static_cast<int16_t>(lines));
     }
     state.image_height = static_cast<int16_t>(lines);
     if (state.info_level >= 2) app::print("DNL : length=%u\n", length);
@@ -77,8 +63,11 @@ void parse_com() {
     uint16_t length = read_segment_head();
     // A longer comment keeps 4095 bytes of text; one of exactly 4096 uses the spare byte.
     state.param_buffer[length > SEGMENT_LIMIT ? SEGMENT_LIMIT - 1 : length] = 0;
-    end_and_clean_comment(state.param_buffer);
-    const char* shown = reinterpret_cast<const char*>(state.param_buffer);
+    // The text ends at the terminator, at a zero byte in it, or at its first 1Ah (the MS-DOS
+    // end-of-file character).
+    char* shown = reinterpret_cast<char*>(state.param_buffer);
+    if (char* end = std::strchr(shown, DOS_END_OF_FILE)) *end = '\0';
+    app::make_printable(shown, app::TextLayout::lines);
     if (state.info_level < 2) {
         app::print("コメント域 = %s\n", shown);
     } else {

@@ -1,20 +1,12 @@
 #include "jpeg/bit_reader.h"
 
-#include "app/console_control.h"
+#include "app/exit_codes.h"
 #include "app/text_output.h"
-#include "ems/ems_line_store.h"
+#include "app/way_out.h"
 #include "jpeg/byte_reader.h"
-#include "platform/platform.h"
 
 namespace jpeg {
 namespace {
-
-// Every bit-stream error ends the picture being drawn in the same order.
-[[noreturn]] void end_with_bit_stream_error() {
-    ems::ems_release();
-    app::restore_console();
-    platform::exit_program(3);
-}
 
 // One data byte with its stuffed zero removed; any other byte after FFh is a marker, and no
 // marker is ever passed over.
@@ -22,10 +14,7 @@ uint8_t read_data_byte() {
     const uint8_t b = read_byte();
     if (b == 0xFF) {
         const uint8_t m = read_byte();
-        if (m != 0x00) {
-            app::print("データ中にマーカー(%X)が現れました。\n", m);
-            end_with_bit_stream_error();
-        }
+        if (m != 0x00) app::fail(app::EXIT_BAD_DATA, "データ中にマーカー(%X)が現れました。\n", m);
     }
     return b;
 }
@@ -54,10 +43,7 @@ void process_restart() {
     uint8_t code;
     do code = read_byte();
     while (code == 0xFF);
-    if (code < 0xD0 || code > 0xD7) {
-        app::print("データ中に予期しないマーカー(%X)が現れました。\n", code);
-        end_with_bit_stream_error();
-    }
+    if (code < 0xD0 || code > 0xD7) app::fail(app::EXIT_BAD_DATA, "データ中に予期しないマーカー(%X)が現れました。\n", code);
     if (state.info_level >= 5) app::print("RST%d: ", code - 0xD0);
     state.restart_countdown = state.restart_interval;
     state.bit_count = 0;
@@ -67,8 +53,7 @@ void process_restart() {
 // The design leaves this case without a symbol; it is taken as damaged data and ends the
 // picture like the other bit-stream errors.
 void stop_on_invalid_code() {
-    app::print("データ中に不正なハフマン符号が現れました。\n");
-    end_with_bit_stream_error();
+    app::fail(app::EXIT_BAD_DATA, "データ中に不正なハフマン符号が現れました。\n");
 }
 
 }  // namespace jpeg

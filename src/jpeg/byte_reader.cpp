@@ -1,8 +1,7 @@
 #include "jpeg/byte_reader.h"
 
-#include "app/console_control.h"
-#include "app/text_output.h"
-#include "ems/ems_line_store.h"
+#include "app/exit_codes.h"
+#include "app/way_out.h"
 #include "platform/platform.h"
 
 namespace jpeg {
@@ -15,25 +14,13 @@ int16_t refill() {
     return count;
 }
 
-[[noreturn]] void end_program() {
-    app::restore_console();
-    // The expanded memory of a picture being drawn goes back too: nothing else would free it.
-    ems::ems_release();
-    platform::exit_program(3);
-}
-
 }  // namespace
 
 uint8_t refill_or_die() {
     int16_t count = refill();
-    if (count == 0) {
-        app::print("ＪＰＥＧファイルが途中で終りました。\n");
-        end_program();
-    }
-    if (count < 0) {
-        app::print("ＪＰＥＧファイルの読み込み中にエラーが発生しました。\n");
-        end_program();
-    }
+    // The expanded memory of a picture being drawn goes back on this way out too.
+    if (count == 0) app::fail(app::EXIT_BAD_DATA, "ＪＰＥＧファイルが途中で終りました。\n");
+    if (count < 0) app::fail(app::EXIT_BAD_DATA, "ＪＰＥＧファイルの読み込み中にエラーが発生しました。\n");
     --state.bytes_left;
     return *state.next_byte++;
 }

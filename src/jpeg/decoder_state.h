@@ -1,6 +1,7 @@
 // The program's one global record: options, frame and scan headers, tables, bit-reader and
 // restart state, the block array of one MCU, the band row pointers, display geometry, EMS
-// fields and the file buffers. Cleared to zero bytes as a whole when a run starts.
+// fields and the file buffers. Cleared to zero bytes as a whole when a run starts; the fields
+// of one file's decoding start again by reset_entropy_state.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +17,22 @@ constexpr int SKIP_LOOKAHEAD_BITS = 11;
 constexpr int MAX_BAND_ROWS = 32;
 constexpr int FIT_COLUMNS = 640;
 
+// One component of the frame header. Written by the frame header parser; dc_pred by the
+// entropy decoder.
 struct ComponentInfo {
-    int16_t id;
-    int16_t h_samp;
-    int16_t v_samp;
-    int16_t quant_id;
-    int16_t dc_pred;
+    int16_t id;        // component identifier, 0 to 255
+    int16_t h_samp;    // horizontal sampling factor, 1 to 4
+    int16_t v_samp;    // vertical sampling factor, 1 to 4
+    int16_t quant_id;  // quantisation table, 0 to 3
+    int16_t dc_pred;   // DC predictor; zeroed at each new image, each new file and each restart
 };
 
+// One component of the scan header. Written by the scan header parser.
 struct ScanComponent {
-    int16_t id;
-    int16_t dc_table;
-    int16_t ac_table;
-    int16_t comp_index;
+    int16_t id;          // component identifier as the scan names it
+    int16_t dc_table;    // DC Huffman table, 0 or 1 after the checks
+    int16_t ac_table;    // AC Huffman table, 0 or 1 after the checks
+    int16_t comp_index;  // index into DecoderState::components of the component with this id
 };
 
 struct HuffTable {
@@ -54,53 +58,84 @@ struct QuantTable {
 
 using Block = int16_t[64];
 
+// Every field is 16-bit where the system counts in 16 bits; pixels and lines are counted in the
+// picture as drawn unless a comment says otherwise. "Written by" names the file that sets it.
 struct DecoderState {
-    int16_t image_width;
-    int16_t image_height;
-    int16_t display_width;
-    int16_t display_height;
-    int16_t scale_x;
-    int16_t scale_y;
-    int16_t fit_row_phase;
-    int16_t fit_rows_out;
-    int16_t multi_image;
-    int16_t image_top;
-    int16_t frame_width;
-    int16_t frame_height;
-    int16_t max_frame_width;
-    int16_t component_count;
-    int16_t max_h_samp;
-    int16_t max_v_samp;
-    int16_t restart_interval;
-    int16_t restart_countdown;
-    uint16_t bit_buffer;
-    int16_t bit_count;
-    int16_t file_handle;
-    int16_t bytes_left;
-    const uint8_t* next_byte;
-    int16_t ems_handle;
-    uint16_t ems_frame_segment;
-    int16_t ems_pages;
-    int16_t ems_lines;
-    int16_t screen_offset;
-    int16_t output_mode;
-    int16_t info_level;
-    int16_t key_wait;
-    int16_t clear_mode;
-    int16_t last_key;
-    int16_t exit_mode;
-    ComponentInfo components[4];
-    ScanComponent scan_components[4];
-    QuantTable quant_tables[4];
-    HuffTable dc_tables[2];
-    HuffTable ac_tables[2];
-    Block coef_blocks[4][4][4];  // [scan component][block column][block row]
-    uint8_t* band_rows[MAX_BAND_ROWS];
-    uint8_t param_buffer[SEGMENT_LIMIT + 1];
-    uint16_t column_sums[FIT_COLUMNS][3];
-    uint8_t read_buffer[READ_BUFFER_SIZE];
+    // ---- Options: written by app/command_line, read everywhere --------------------------------
+    int16_t output_mode;      // -m, an OutputMode (output/output_mode.h); the set-up may turn 5 or 6 into 0
+    int16_t max_frame_width;  // -l, upper limit of the frame width in pixels, 640 to 1280
+    int16_t screen_offset;    // -o, picture column shown at the screen's left edge; settled by the set-up
+    int16_t clear_mode;       // -c, 0 never clear, 1 only for a picture smaller than the screen, 2 always
+    int16_t info_level;       // -i, how much is listed; 0 also turns off the Viewer and the line store
+    int16_t key_wait;         // -w, 1: the Viewer runs after each file
+    int16_t exit_mode;        // -e, 0: the board back to the compatible mode at the end; 1: left running
+    int16_t multi_image;      // -y, 0 off, -1 every image of the file, each below the one before
+
+    // ---- The file and its reading: app/file_runs (handle), jpeg/byte_reader (the rest) ---------
+    int16_t file_handle;         // the open JPEG file
+    int16_t bytes_left;          // bytes of read_buffer not yet handed out; below 0 asks for a refill
+    const uint8_t* next_byte;    // the next byte of read_buffer to hand out
+
+    // ---- Frame and scan headers: jpeg/frame_header, jpeg/scan_header, jpeg/auxiliary_markers (DNL)
+    int16_t image_width;      // samples per line of the current frame, 1 to 32767
+    int16_t image_height;     // lines of the current frame; a DNL replaces it
+    int16_t component_count;  // Nf of the frame, 0 to 4
+    int16_t max_h_samp;       // largest horizontal sampling factor of the frame
+    int16_t max_v_samp;       // largest vertical sampling factor of the frame
+    int16_t image_top;        // line at which the current image starts: the heights of the earlier
+                              // images of the file added up (jpeg/marker_loop), 0 for the first
+    ComponentInfo components[4];        // the frame's components, in frame order
+    ScanComponent scan_components[4];   // the scan's components, in scan order
+
+    // ---- Tables: jpeg/quant_tables, jpeg/huffman_tables; kept from file to file --------------
+    QuantTable quant_tables[4];  // ids 0 to 3
+    HuffTable dc_tables[2];      // ids 0 and 1
+    HuffTable ac_tables[2];      // ids 0 and 1
+
+    // ---- Entropy decoding: jpeg/bit_reader, jpeg/auxiliary_markers (DRI) ---------------------
+    uint16_t bit_buffer;         // the bits read ahead, lowest bit_count of them not yet used
+    int16_t bit_count;           // unused bits in bit_buffer
+    int16_t restart_interval;    // MCUs per restart interval, 0 for none
+    int16_t restart_countdown;   // MCUs left before a restart marker is due
+
+    // ---- One MCU and one band: jpeg/block_decoding, jpeg/scan_driver (band rows) -------------
+    Block coef_blocks[4][4][4];       // coefficients of one MCU: [scan component][block column][block row]
+    uint8_t* band_rows[MAX_BAND_ROWS];  // the BandBuffer: 8 x max_v_samp far rows of RGB pixels
+
+    // ---- Display geometry: board/display_setup, once per file --------------------------------
+    int16_t frame_width;     // width of the board frame in pixels, 640 to 1280
+    int16_t frame_height;    // lines of that frame, 808 down to 400
+    int16_t display_width;   // pixels per line of what is drawn
+    int16_t display_height;  // lines of what is drawn; above frame_height when the line store holds the rest
+    int16_t scale_x;         // horizontal reduction of the fit modes, in 1/128
+    int16_t scale_y;         // vertical reduction of the fit modes, in 1/128
+
+    // ---- Fit modes: output/fit_writer --------------------------------------------------------
+    int16_t fit_row_phase;                 // vertical accumulator, in 1/128 of a line
+    int16_t fit_rows_out;                  // output lines written so far
+    uint16_t column_sums[FIT_COLUMNS][3];  // the pending fitted line: each column's red, green and blue,
+                                           // weighted in 1/128 of a row
+
+    // ---- EMS line store: ems/ems_line_store --------------------------------------------------
+    int16_t ems_handle;          // handle of the current file's pages, 0 for none; not cleared by
+                                 // the give-back, only for the next file (app/file_runs)
+    uint16_t ems_frame_segment;  // segment of the EMS page frame
+    int16_t ems_pages;           // pages allocated
+    int16_t ems_lines;           // picture lines the store and the frame hold together
+
+    // ---- Viewer: viewer/viewer ---------------------------------------------------------------
+    int16_t last_key;  // the key that ended the Viewer; 27 (ESC) ends a wildcard run
+
+    // ---- Buffers -----------------------------------------------------------------------------
+    uint8_t param_buffer[SEGMENT_LIMIT + 1];  // segment contents (jpeg/byte_reader); also the file's path
+                                              // (app/file_runs) and a scratch line (ems, EMS signature)
+    uint8_t read_buffer[READ_BUFFER_SIZE];    // the current block of the file (jpeg/byte_reader)
 };
 
 extern DecoderState state;
+
+// What the decoding of one image carries over from the one before: DC predictors, the bit
+// reader and the restart interval start again, for a further image of a file as for a new file.
+void reset_entropy_state();
 
 }  // namespace jpeg

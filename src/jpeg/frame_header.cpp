@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "app/exit_codes.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/decoder_state.h"
-#include "jpeg/header_error.h"
 #include "jpeg/marker_search.h"
 #include "jpeg/scan_header.h"
 #include "jpeg/segment_reader.h"
@@ -25,16 +26,13 @@ void read_components(const uint8_t* entries) {
         component.v_samp = static_cast<int16_t>(entry[1] & 0x0F);
         component.quant_id = entry[2];
         if (component.h_samp < 1 || component.h_samp > 4) {
-            app::print("水平方向のサンプリング比の値(%d)が異常です。\n", component.h_samp);
-            end_with_header_error();
+            app::fail(app::EXIT_BAD_DATA, "水平方向のサンプリング比の値(%d)が異常です。\n", component.h_samp);
         }
         if (component.v_samp < 1 || component.v_samp > 4) {
-            app::print("垂直方向のサンプリング比の値(%d)が異常です。\n", component.v_samp);
-            end_with_header_error();
+            app::fail(app::EXIT_BAD_DATA, "垂直方向のサンプリング比の値(%d)が異常です。\n", component.v_samp);
         }
         if (component.quant_id > 3) {
-            app::print("量子化テーブルＩＤの値(%d)が異常です。\n", component.quant_id);
-            end_with_header_error();
+            app::fail(app::EXIT_BAD_DATA, "量子化テーブルＩＤの値(%d)が異常です。\n", component.quant_id);
         }
         state.max_h_samp = std::max(state.max_h_samp, component.h_samp);
         state.max_v_samp = std::max(state.max_v_samp, component.v_samp);
@@ -64,23 +62,17 @@ bool parse_frame_header(bool extended) {
     read_whole_segment("SOFのパラメタ域が長すぎます(%u)。\n");
     const uint8_t* p = state.param_buffer;
     if (p[0] != 8) {
-        if (extended) {
-            app::print("１２ビット精度は未サポートです。\n");
-        } else {
-            app::print("データ精度の値(%d)が異常です。\n", p[0]);
-        }
-        end_with_header_error();
+        if (extended) app::fail(app::EXIT_BAD_DATA, "１２ビット精度は未サポートです。\n");
+        app::fail(app::EXIT_BAD_DATA, "データ精度の値(%d)が異常です。\n", p[0]);
     }
     state.image_height = static_cast<int16_t>(get_u16(p + 1));
     state.image_width = static_cast<int16_t>(get_u16(p + 3));
     if (state.image_width <= 0 || !fits_below_image_top(state.image_height)) {
-        app::print("画像サイズ(%d X %d)が異常です。\n", state.image_width, state.image_height);
-        end_with_header_error();
+        app::fail(app::EXIT_BAD_DATA, "画像サイズ(%d X %d)が異常です。\n", state.image_width, state.image_height);
     }
     state.component_count = p[5];
     if (state.component_count > 4) {
-        app::print("コンポーネントの数(%d)が多すぎます。\n", state.component_count);
-        end_with_header_error();
+        app::fail(app::EXIT_BAD_DATA, "コンポーネントの数(%d)が多すぎます。\n", state.component_count);
     }
     read_components(p + 6);
     list_frame(extended);
@@ -94,8 +86,7 @@ bool parse_frame_header(bool extended) {
         app::print("いきなりデータが終わってしまいました。SOSがありません。\n");
         return false;
     }
-    app::print("予期しないマーカー(%d)が現れました。\n", marker);
-    end_with_header_error();
+    app::fail(app::EXIT_BAD_DATA, "予期しないマーカー(%d)が現れました。\n", marker);
 }
 
 // The heights of the earlier images of a file add up to the line at which a further image

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "app/exit_codes.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/huffman_lookahead.h"
-#include "platform/platform.h"
 
 namespace jpeg {
 namespace {
@@ -42,15 +43,13 @@ uint16_t read_table_definition(const uint8_t* p, uint16_t remaining) {
     uint16_t capacity;
     if (b < 16) {
         if (b > 1) {
-            app::print("ＤＣハフマンテーブルの番号(%d)が異常です。\n", b);
-            platform::exit_program(3);
+            app::fail(app::EXIT_BAD_DATA, "ＤＣハフマンテーブルの番号(%d)が異常です。\n", b);
         }
         slot = &state.dc_tables[b];
         capacity = DC_SYMBOL_CAPACITY;
     } else {
         if (b > 17) {
-            app::print("ＡＣハフマンテーブルの番号(%d)が異常です。\n", b);
-            platform::exit_program(3);
+            app::fail(app::EXIT_BAD_DATA, "ＡＣハフマンテーブルの番号(%d)が異常です。\n", b);
         }
         slot = &state.ac_tables[b - 16];
         capacity = AC_SYMBOL_CAPACITY;
@@ -58,8 +57,7 @@ uint16_t read_table_definition(const uint8_t* p, uint16_t remaining) {
     // A table with more symbols than its slot holds, or than the segment still carries, would
     // be filled from outside the segment or beyond the slot; it is refused as corrupt instead.
     if (total > capacity || total > remaining - 17) {
-        app::print("ハフマンテーブルのシンボル数(%u)が異常です。\n", static_cast<unsigned>(total));
-        platform::exit_program(3);
+        app::fail(app::EXIT_BAD_DATA, "ハフマンテーブルのシンボル数(%u)が異常です。\n", static_cast<unsigned>(total));
     }
 
     const uint8_t* symbols = p + 17;
@@ -88,8 +86,7 @@ uint16_t read_table_definition(const uint8_t* p, uint16_t remaining) {
 void read_dht_segment() {
     const uint16_t length = read_segment_length();
     if (length > SEGMENT_LIMIT) {
-        app::print("ＤＨＴのパラメタ域が長すぎます(%u)。\n", static_cast<unsigned>(length));
-        platform::exit_program(3);
+        app::fail(app::EXIT_BAD_DATA, "ＤＨＴのパラメタ域が長すぎます(%u)。\n", static_cast<unsigned>(length));
     }
     read_bytes(length);
     if (state.info_level >= 2) app::print("DHT : length=%u\n", static_cast<unsigned>(length));

@@ -51,8 +51,6 @@ inline void idct_pass(int16_t* x) {
 
 void idct_row(int16_t* row) { idct_pass<1>(row); }
 
-void idct_column(int16_t* column) { idct_pass<8>(column); }
-
 void inverse_dct_block_portable(int16_t* block) {
     for (int r = 0; r < 8; ++r) idct_pass<1>(block + 8 * r);
     for (int c = 0; c < 8; ++c) idct_pass<8>(block + c);

@@ -31,7 +31,5 @@ void dequantise_inverse_dct_pair_avx2(const int16_t* transposed0, const int16_t*
 void inverse_dct_block_portable(int16_t* block);
 // Eight consecutive values.
 void idct_row(int16_t* row);
-// Eight values, 8 entries apart.
-void idct_column(int16_t* column);
 
 }  // namespace jpeg

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
+#include "app/exit_codes.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/frame_header.h"
-#include "jpeg/header_error.h"
 #include "jpeg/marker_search.h"
 
 namespace jpeg {
@@ -23,15 +24,13 @@ bool decode_image() {
     uint8_t marker = next_marker();
     if (marker == MARKER_SOF0 || marker == MARKER_SOF1) return parse_frame_header(marker == MARKER_SOF1);
     if (marker == MARKER_SOF2 || marker == MARKER_SOF3 || (marker >= MARKER_SOF5 && marker <= MARKER_SOF7)) {
-        app::print("未サポートのＪＰＥＧフォーマット(%d)です。\n", marker);
-        end_with_header_error();
+        app::fail(app::EXIT_BAD_DATA, "未サポートのＪＰＥＧフォーマット(%d)です。\n", marker);
     }
     if (marker == MARKER_EOI) {
         app::print("画像のないデータです。\n");
         return false;
     }
-    app::print("フレームが見つかりません(%d)。\n", marker);
-    end_with_header_error();
+    app::fail(app::EXIT_BAD_DATA, "フレームが見つかりません(%d)。\n", marker);
 }
 
 // Only bytes already in the read buffer are searched for the EOI: a file whose last block
@@ -48,11 +47,7 @@ void check_end_of_image() {
 // frame header and any DNL have checked.
 bool start_further_image(int16_t lines_drawn) {
     if (!find_further_soi()) return false;
-    for (ComponentInfo& component : state.components) component.dc_pred = 0;
-    state.bit_buffer = 0;
-    state.bit_count = 0;
-    state.restart_interval = 0;
-    state.restart_countdown = 0;
+    reset_entropy_state();
     state.image_top = static_cast<int16_t>(state.image_top + lines_drawn);
     return true;
 }
@@ -60,7 +55,6 @@ bool start_further_image(int16_t lines_drawn) {
 }  // namespace
 
 void decode_file() {
-    reset_header_error_state();
     find_soi();
     for (;;) {
         bool drawn = decode_image();

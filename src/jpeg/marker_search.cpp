@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "app/text_output.h"
+#include "app/exit_codes.h"
+#include "app/way_out.h"
 #include "jpeg/auxiliary_markers.h"
 #include "jpeg/byte_reader.h"
-#include "jpeg/header_error.h"
 #include "jpeg/huffman_tables.h"
 #include "jpeg/quant_tables.h"
 
@@ -81,8 +81,7 @@ uint8_t next_marker() {
             case MarkerAction::app_other: skip_segment(); break;
             case MarkerAction::com: parse_com(); break;
             case MarkerAction::error:
-                app::print("解釈できないマーカー(%X)が現れました。\n", code);
-                end_with_header_error();
+                app::fail(app::EXIT_BAD_DATA, "解釈できないマーカー(%X)が現れました。\n", code);
         }
     }
 }

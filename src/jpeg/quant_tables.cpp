@@ -1,10 +1,11 @@
 #include "jpeg/quant_tables.h"
 
+#include "app/exit_codes.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/fixed_point.h"
 #include "jpeg/zigzag.h"
-#include "platform/platform.h"
 
 namespace jpeg {
 namespace {
@@ -23,8 +24,7 @@ void list_table(int id, int precision_code, const QuantTable& table) {
 void read_dqt_segment() {
     const uint16_t length = read_segment_length();
     if (length > SEGMENT_LIMIT) {
-        app::print("ＤＱＴのパラメタ域が長すぎます(%u)。\n", static_cast<unsigned>(length));
-        platform::exit_program(3);
+        app::fail(app::EXIT_BAD_DATA, "ＤＱＴのパラメタ域が長すぎます(%u)。\n", static_cast<unsigned>(length));
     }
     read_bytes(length);
     if (state.info_level >= 2) app::print("DQT : length=%u\n", static_cast<unsigned>(length));
@@ -34,20 +34,17 @@ void read_dqt_segment() {
     while (remaining > 64) {
         const int id = p[0] & 15;
         if (id > 3) {
-            app::print("量子化テーブルの番号(%d)が異常です。\n", id);
-            platform::exit_program(3);
+            app::fail(app::EXIT_BAD_DATA, "量子化テーブルの番号(%d)が異常です。\n", id);
         }
         const int precision_code = p[0] >> 4;
         if (precision_code > 1) {
-            app::print("量子化テーブルの精度(%d)が異常です。\n", precision_code);
-            platform::exit_program(3);
+            app::fail(app::EXIT_BAD_DATA, "量子化テーブルの精度(%d)が異常です。\n", precision_code);
         }
         const uint16_t entry_size = precision_code == 0 ? 65 : 129;
         // An entry that claims more bytes than the segment still holds would be read from
         // beyond it; it is refused as corrupt.
         if (entry_size > remaining) {
-            app::print("量子化テーブルの長さ(%u)が異常です。\n", static_cast<unsigned>(remaining));
-            platform::exit_program(3);
+            app::fail(app::EXIT_BAD_DATA, "量子化テーブルの長さ(%u)が異常です。\n", static_cast<unsigned>(remaining));
         }
         QuantTable& table = state.quant_tables[id];
         for (int k = 0; k < 64; ++k) {

@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "app/console_control.h"
-#include "app/text_output.h"
+#include "app/exit_codes.h"
+#include "app/way_out.h"
 #include "board/display_setup.h"
-#include "ems/ems_line_store.h"
 #include "jpeg/block_decoding.h"
 #include "jpeg/colour_conversion.h"
 #include "jpeg/decoder_state.h"
@@ -54,10 +53,7 @@ SamplingCase sampling_case() {
     return {convert_mcu_general, output::convert_mcu_half_general, output::draw_mcu_general, false};
 }
 
-[[noreturn]] void refuse_mode() {
-    app::print("その機能は未サポートです。\n");
-    platform::exit_program(4);
-}
+[[noreturn]] void refuse_mode() { app::fail(app::EXIT_BOARD_OR_IMAGE, "その機能は未サポートです。\n"); }
 
 ScanRoutines interleaved_routines() {
     const SamplingCase sampling = sampling_case();
@@ -86,7 +82,8 @@ ScanRoutines interleaved_routines() {
     }
 }
 
-// Block mode and monochrome of a greyscale image are drawn like colour full size.
+// Block mode and monochrome of a greyscale image are drawn like colour full size. The component
+// the decoders read is 1 x 1 for the scan, so a pair reads what two decode_mcu calls read.
 ScanRoutines single_component_routines() {
     switch (state.output_mode) {
     case output::MODE_COLOUR:
@@ -106,18 +103,16 @@ ScanRoutines single_component_routines() {
 }
 
 // Each row is one far-heap block of the image width rounded up to whole MCUs. Counted in 32
-// bits: past 21,845 pixels a row is over 64 KiB, and it is allocated at its full size.
+// bits: past 21,845 pixels a row is over 64 KiB, and it is allocated at its full size. A row is
+// cleared once here: where a scan names a component twice, the MCU is larger than what its
+// converter fills, and what the heap held before must not reach the frame.
 void allocate_band_rows() {
     const int32_t mcu_width = 8 * state.max_h_samp;
     const uint32_t row_bytes = static_cast<uint32_t>((state.image_width + mcu_width - 1) / mcu_width * mcu_width * 3);
     for (int32_t r = 0; r < 8 * state.max_v_samp; ++r) {
         state.band_rows[r] = static_cast<uint8_t*>(platform::far_alloc(row_bytes));
-        if (state.band_rows[r] == nullptr) {
-            app::print("メモリーが足りません。\n");
-            app::restore_console();
-            ems::ems_release();
-            platform::exit_program(4);
-        }
+        if (state.band_rows[r] == nullptr) app::fail(app::EXIT_BOARD_OR_IMAGE, "メモリーが足りません。\n");
+        std::memset(state.band_rows[r], 0, row_bytes);
     }
 }
 
@@ -139,7 +134,7 @@ void run_bands(const ScanRoutines& routines) {
         if (routines.draw != nullptr && y + band_height > 400)
             output::scroll_block_band(band_y);
         else if (y == 192)
-            platform::text_display_off();
+            app::switch_text_display_off();
         for (int32_t X = 0; X < state.image_width; X += mcu_width) {
             if (routines.decode_pair != nullptr && X + mcu_width < state.image_width) {
                 routines.decode_pair();
@@ -170,10 +165,7 @@ void set_up_display_once() {
 }  // namespace
 
 void decode_interleaved_scan() {
-    if (state.component_count != 3) {
-        app::print("色空間が未知なので表示できません。\n");
-        platform::exit_program(4);
-    }
+    if (state.component_count != 3) app::fail(app::EXIT_BOARD_OR_IMAGE, "色空間が未知なので表示できません。\n");
     allocate_band_rows();
     set_up_display_once();
     run_bands(interleaved_routines());
@@ -184,21 +176,21 @@ void decode_interleaved_scan() {
 // block per MCU row by row across the image, as encoders write it: for the scan the component
 // and the frame count as 1 x 1.
 void decode_single_component_scan() {
-    if (state.component_count != 1) {
-        app::print("Non-interleave はサポートしていません。\n");
-        platform::exit_program(4);
-    }
-    // The frame's largest factors are this component's own.
-    ComponentInfo& component = state.components[0];
-    const int16_t h_samp = component.h_samp;
-    const int16_t v_samp = component.v_samp;
+    if (state.component_count != 1) app::fail(app::EXIT_BOARD_OR_IMAGE, "Non-interleave はサポートしていません。\n");
+    // The component made 1 x 1 is the one the decoders read: the one scan component 0 names,
+    // which a scan naming no component leaves as the previous scan had it.
+    ComponentInfo& component = state.components[state.scan_components[0].comp_index];
+    const int16_t h_samp = component.h_samp, v_samp = component.v_samp;
+    const int16_t max_h_samp = state.max_h_samp, max_v_samp = state.max_v_samp;
     component.h_samp = component.v_samp = state.max_h_samp = state.max_v_samp = 1;
     allocate_band_rows();
     set_up_display_once();
     run_bands(single_component_routines());
     free_band_rows();
-    component.h_samp = state.max_h_samp = h_samp;
-    component.v_samp = state.max_v_samp = v_samp;
+    component.h_samp = h_samp;
+    component.v_samp = v_samp;
+    state.max_h_samp = max_h_samp;
+    state.max_v_samp = max_v_samp;
 }
 
 }  // namespace jpeg

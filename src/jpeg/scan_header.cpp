@@ -1,9 +1,10 @@
 #include "jpeg/scan_header.h"
 
+#include "app/exit_codes.h"
 #include "app/text_output.h"
+#include "app/way_out.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/frame_header.h"
-#include "jpeg/header_error.h"
 #include "jpeg/scan_driver.h"
 #include "jpeg/segment_reader.h"
 
@@ -19,22 +20,18 @@ void read_scan_component(const uint8_t* entry, ScanComponent& scan_component) {
     scan_component.dc_table = static_cast<int16_t>(entry[1] >> 4);
     scan_component.ac_table = static_cast<int16_t>(entry[1] & 0x0F);
     if (!huffman_loaded(state.dc_tables, scan_component.dc_table)) {
-        app::print("未定義のＤＣハフマンテーブル(%d)を使用しています。\n", scan_component.dc_table);
-        end_with_header_error();
+        app::fail(app::EXIT_BAD_DATA, "未定義のＤＣハフマンテーブル(%d)を使用しています。\n", scan_component.dc_table);
     }
     if (!huffman_loaded(state.ac_tables, scan_component.ac_table)) {
-        app::print("未定義のＡＣハフマンテーブル(%d)を使用しています。\n", scan_component.ac_table);
-        end_with_header_error();
+        app::fail(app::EXIT_BAD_DATA, "未定義のＡＣハフマンテーブル(%d)を使用しています。\n", scan_component.ac_table);
     }
     scan_component.comp_index = find_component(scan_component.id);
     if (scan_component.comp_index < 0) {
-        app::print("未定義の成分(%d)がスキャンに現れました。\n", scan_component.id);
-        end_with_header_error();
+        app::fail(app::EXIT_BAD_DATA, "未定義の成分(%d)がスキャンに現れました。\n", scan_component.id);
     }
     int16_t quant_id = state.components[scan_component.comp_index].quant_id;
     if (state.quant_tables[quant_id].loaded == 0) {
-        app::print("未定義の量子化テーブル(%d)を使用しています。\n", quant_id);
-        end_with_header_error();
+        app::fail(app::EXIT_BAD_DATA, "未定義の量子化テーブル(%d)を使用しています。\n", quant_id);
     }
 }
 
@@ -45,8 +42,7 @@ void parse_scan_header() {
     const uint8_t* p = state.param_buffer;
     int16_t scan_count = p[0];
     if (scan_count > 4) {
-        app::print("スキャンの数(%d)が多すぎます。\n", scan_count);
-        end_with_header_error();
+        app::fail(app::EXIT_BAD_DATA, "スキャンの数(%d)が多すぎます。\n", scan_count);
     }
     for (int16_t i = 0; i < scan_count; ++i) read_scan_component(p + 1 + 2 * i, state.scan_components[i]);
 
@@ -62,8 +58,6 @@ void parse_scan_header() {
 
     bool interleaved = scan_count == state.component_count && state.component_count > 1;
     if (state.info_level >= 3) app::print(interleaved ? "    : Interleave\n" : "    : Non-interleave\n");
-    // From here on the scan driver may set the display up; a later header error gives it back.
-    note_display_set_up();
     if (interleaved) {
         decode_interleaved_scan();
     } else {

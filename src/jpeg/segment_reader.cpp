@@ -1,8 +1,8 @@
 #include "jpeg/segment_reader.h"
 
-#include "app/text_output.h"
+#include "app/exit_codes.h"
+#include "app/way_out.h"
 #include "jpeg/byte_reader.h"
-#include "jpeg/header_error.h"
 
 namespace jpeg {
 
@@ -11,9 +11,8 @@ uint16_t read_whole_segment(const char* too_long_format) {
     if (length > SEGMENT_LIMIT) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        app::print(too_long_format, length);
+        app::fail(app::EXIT_BAD_DATA, too_long_format, length);
 #pragma GCC diagnostic pop
-        end_with_header_error();
     }
     read_bytes(length);
     return length;

@@ -27,6 +27,7 @@ void Console::pass_through_to(int fd) {
 }
 
 void Console::write(const char* bytes, size_t count) {
+    text_screen.write(bytes, count);
     if (keep_output) output_.append(bytes, count);
     if (fd_ < 0) return;
     if (terminal_) {

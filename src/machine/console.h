@@ -1,10 +1,11 @@
-// Standard output of the program: the bytes it writes (Shift-JIS), passed on to the host as
-// they come and kept for tests.
+// Standard output of the program: the bytes it writes (Shift-JIS), put on the text screen,
+// passed on to the host as they come and kept for tests.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "machine/text_screen.h"
 #include "platform/shift_jis.h"
 
 namespace machine {
@@ -16,6 +17,8 @@ public:
     void pass_through_to(int fd);
     void write(const char* bytes, size_t count);
     const std::string& output() const { return output_; }
+
+    TextScreen text_screen;
 
     // Off for runs from the command line, so that a run over thousands of files keeps nothing.
     bool keep_output = true;

@@ -136,10 +136,14 @@ int16_t DosFiles::open_read(const char* sjis_path) {
         file = OpenFile{.memory = &memory->second};
         return static_cast<int16_t>(slot + FIRST_FILE_HANDLE);
     }
-    int fd = ::open(host_path(sjis_path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO with no writer or a line with no carrier would otherwise
+    // hold the open for ever, where no break key reaches it. Only a regular file is kept, and it
+    // reads as it would have without the flag.
+    int fd = ::open(host_path(sjis_path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return -1;
     }

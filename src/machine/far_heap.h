@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <set>
 
 namespace machine {
@@ -23,6 +25,7 @@ public:
         auto* block = static_cast<uint32_t*>(std::malloc(bytes + sizeof(uint64_t)));
         if (block == nullptr) return nullptr;
         *block = bytes;
+        if (fresh_block_byte) std::memset(reinterpret_cast<uint8_t*>(block) + sizeof(uint64_t), *fresh_block_byte, bytes);
         in_use_bytes += bytes;
         if (in_use_bytes > peak_bytes) peak_bytes = in_use_bytes;
         ++live_blocks;
@@ -40,6 +43,8 @@ public:
     // Enough for the band rows of the widest picture a frame header admits (32 rows of
     // 32,768 pixels); tests lower it to make an allocation fail.
     uint32_t limit_bytes = 8 * 1024 * 1024;
+    // What a new block holds, when a test sets it: MS-DOS hands a block over as it was left.
+    std::optional<uint8_t> fresh_block_byte;
     uint32_t in_use_bytes = 0;
     uint32_t peak_bytes = 0;  // the most held at once since the machine was built
     int live_blocks = 0;

@@ -55,6 +55,8 @@ public:
     FrontEnd* front_end = nullptr;
     MachineClock* clock = &host_clock();
     SteeringPace steering;
+    // Whether the monitor's screen (screen_composer.h) shows the text screen: the host's choice.
+    bool text_plane_shown = true;
 
     // The break key: set by a front end or the host's Ctrl-C (from a signal handler, hence
     // atomic), acted on at console calls.

@@ -124,6 +124,13 @@ TEST(Options, RejectedArgumentsAreNamedWithCode2) {
     }
 }
 
+TEST(Options, ARejectedArgumentIsShownWithItsControlBytesAsQuestionMarks) {
+    TestMachine t;
+    t.add_file("PIC.jpg", "\xFF\xD8\xFF\xD9");
+    EXPECT_EQ(t.run({"PIC", "-z\x1B[31m\x07\x7F"}), 2);
+    EXPECT_EQ(t.output(), BANNER + bad_parameter("-z?[31m??"));
+}
+
 TEST(Options, ASecondFileNameIsRejectedNamingIt) {
     TestMachine t;
     t.add_file("A.jpg", "\xFF\xD8\xFF\xD9");

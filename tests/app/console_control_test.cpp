@@ -1,4 +1,5 @@
-// The key assignments and the break handler, on a machine of their own.
+// The key assignments, their take-over and give-back, and the break handler, on a machine of
+// their own.
 #include "app/console_control.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <array>
 
 #include "app/program.h"
+#include "app/way_out.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "platform/platform.h"
@@ -66,20 +68,20 @@ TEST_F(ConsoleControl, RestoreGivesTheUsersAssignmentsBackAndTheTextDisplayOn) {
     for (int file = 0; file < 2; ++file) {  // a wildcard run of two files
         app::take_over_keys();
         EXPECT_NE(assignments(), before);
-        platform::text_display_off();
-        app::restore_console();
+        app::switch_text_display_off();
+        app::give_back();
         EXPECT_EQ(assignments(), before) << "after file " << file;
         EXPECT_TRUE(m.display.text_on);
     }
     EXPECT_EQ(sent_by(HostKey::roll_up), "RUN\r");
 }
 
-// restore_console also runs after a file that never reached the display set-up: the save
-// areas hold nothing of the user's then, and the user's assignments must stay.
+// The give-back also runs after a file that never reached the display set-up: the save areas
+// hold nothing of the user's then, and the user's assignments must stay.
 TEST_F(ConsoleControl, ARestoreBeforeAnySaveLeavesTheAssignmentsAlone) {
     std::vector<Assignment> before = assignments();
-    platform::text_display_off();
-    app::restore_console();
+    app::switch_text_display_off();
+    app::give_back();
     EXPECT_EQ(assignments(), before);
     EXPECT_TRUE(m.display.text_on);
     EXPECT_EQ(sent_by(HostKey::up), "\x0B");
@@ -88,7 +90,7 @@ TEST_F(ConsoleControl, ARestoreBeforeAnySaveLeavesTheAssignmentsAlone) {
 TEST_F(ConsoleControl, ABreakAfterTheTakeOverRestoresTheConsoleAndEndsWithCode2) {
     std::vector<Assignment> before = assignments();
     app::take_over_keys();
-    platform::text_display_off();
+    app::switch_text_display_off();
     m.break_pending = true;
     try {
         platform::console_input_ready();
@@ -114,7 +116,7 @@ TEST_F(ConsoleControl, ANewRunForgetsTheSavedAssignments) {
     // The program's codes are in force, as a run that ended without restoring would leave them;
     // the next run has saved nothing, so it does not write stale save areas over them.
     std::vector<Assignment> now = assignments();
-    app::restore_console();
+    app::give_back();
     EXPECT_EQ(assignments(), now);
 }
 

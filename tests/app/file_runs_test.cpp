@@ -71,6 +71,27 @@ TEST(FileName, ADriveAndABackslashStartAtTheHostsRoot) {
     EXPECT_EQ(announced(t.output()), std::vector<std::string>{name + ".jpg"});
 }
 
+// A name given on the command line may hold what a directory search never finds: its control
+// bytes, a tab and a line break included, are shown as '?' and drive no terminal.
+TEST(FileName, ControlBytesOfANameAreShownAsQuestionMarks) {
+    struct Case {
+        std::string argument;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"RED\x1B[31m", "RED?[31m.jpg"},
+        {"T\x1B]0;title\x07", "T?]0;title?.jpg"},
+        {"A\tB\rC\nD\x7F", "A?B?C?D?.jpg"},
+        {"表\x1B", "表?.jpg"},
+    };
+    for (const Case& c : cases) {
+        TestMachine t;
+        t.add_file(c.argument + ".jpg", "\xFF\xD8\xFF\xD9");
+        EXPECT_EQ(t.run({c.argument}), 0) << t.output();
+        EXPECT_EQ(announced(t.output()), std::vector<std::string>{c.shown});
+    }
+}
+
 TEST(FileName, AFileThatCannotBeOpenedEndsTheRunWithCode2) {
     const std::string names[] = {"MISSING", "PHOTO.", "PIC.jpg\\"};
     for (const std::string& name : names) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "app/way_out.h"
 #include "jpeg/decoder_state.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
@@ -130,10 +131,10 @@ TEST_F(EmsLineStore, EnoughPagesHoldTheWholePictureSilently) {
     EXPECT_EQ(state.ems_lines, 7400);
 }
 
-TEST_F(EmsLineStore, ReleaseGivesThePagesBackAndKeepsTheHandle) {
+TEST_F(EmsLineStore, TheGiveBackFreesThePagesAndKeepsTheHandle) {
     ASSERT_EQ(ems::ems_setup(), 0);
     int16_t handle = state.ems_handle;
-    ems::ems_release();
+    app::give_back();
     EXPECT_EQ(m.ems.allocated_pages(), 0);
     EXPECT_EQ(m.ems.open_handles(), 0);
     EXPECT_EQ(state.ems_handle, handle);
@@ -191,7 +192,7 @@ TEST_F(EmsLineStore, TheLastPageRunsOverIntoPageZero) {
 TEST_F(EmsLineStore, WithoutAStoreTheLineOperationsDoNothing) {
     ems::ems_save_line(0);
     ems::ems_swap_line(0);
-    ems::ems_release();
+    app::give_back();
     EXPECT_EQ(m.ems.map_calls(), 0u);
 }
 
@@ -210,7 +211,7 @@ TEST_F(EmsLineStore, AMappingFailureGivesTheConsoleBackAndEndsWithCode5) {
         SCOPED_TRACE(c.when);
         ASSERT_EQ(ems::ems_setup(), 0);
         m.ems.settings.mappings_before_failure = static_cast<int32_t>(m.ems.map_calls()) + c.successful_mappings;
-        m.display.text_on = false;
+        app::switch_text_display_off();  // as while a picture is drawn
         size_t before = m.console.output().size();
         EXPECT_EQ(exit_code(c.line_operation), 5);
         EXPECT_TRUE(m.display.text_on);

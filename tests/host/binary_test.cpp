@@ -17,9 +17,10 @@ struct Process {
 };
 
 // Runs the binary in `directory` with arguments (UTF-8, passed as they are), away from any
-// display server so that no window opens on a developer's desktop.
+// display server and, in a session of its own, from the controlling terminal, so that neither a
+// window nor the terminal front end takes a developer's screen.
 Process run_binary(const std::string& directory, const std::vector<std::string>& arguments) {
-    std::string command = "cd '" + directory + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" MIRUPIX_BINARY "'";
+    std::string command = "cd '" + directory + "' && setsid -w env -u DISPLAY -u WAYLAND_DISPLAY '" MIRUPIX_BINARY "'";
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " 2>&1 </dev/null";
     Process process{-1, ""};

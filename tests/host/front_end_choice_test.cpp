@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -24,8 +25,15 @@ protected:
     std::vector<std::pair<std::string, std::string>> saved;
 };
 
+// Whether the process has a controlling terminal, which auto and --display=terminal take.
+bool have_controlling_terminal() {
+    int terminal = open("/dev/tty", O_RDWR | O_NOCTTY);
+    if (terminal >= 0) close(terminal);
+    return terminal >= 0;
+}
+
 TEST_F(NoDisplayServer, AutoFallsThroughToNoneWithoutAnError) {
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) GTEST_SKIP() << "run on a terminal: auto would take it";
+    if (have_controlling_terminal()) GTEST_SKIP() << "run from a terminal: auto would take it";
     std::string error;
     EXPECT_EQ(host::open_front_end(host::Display::automatic, 0, error), nullptr);
     EXPECT_EQ(error, "");
@@ -35,7 +43,7 @@ TEST_F(NoDisplayServer, AFrontEndAskedForByNameThatCannotBeHadIsAnError) {
     std::string error;
     EXPECT_EQ(host::open_front_end(host::Display::window, 0, error), nullptr);
     EXPECT_NE(error.find("--display=window"), std::string::npos) << error;
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    if (!have_controlling_terminal()) {
         error.clear();
         EXPECT_EQ(host::open_front_end(host::Display::terminal, 0, error), nullptr);
         EXPECT_NE(error.find("--display=terminal"), std::string::npos) << error;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/shift_jis.h"
 #include "support/cell_screen.h"
 
 namespace {
@@ -109,6 +110,86 @@ TEST(HalfBlockPicture, ATinyOrEmptyTerminalIsHandled) {
     host::append_half_block_picture(quadrants().data(), 0, 24, out);
     host::append_half_block_picture(quadrants().data(), 80, 0, out);
     EXPECT_EQ(out, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The picture and the text screen over it, as the terminal front end draws them.
+test_support::CellScreen render_with_text(const machine::TextScreen& text, int columns, int rows) {
+    std::vector<uint8_t> screen = quadrants();
+    std::string out;
+    host::append_half_block_picture(screen.data(), columns, rows, out);
+    host::append_text_rows(text, screen.data(), columns, rows, out);
+    return test_support::play_cells(out, columns, rows);
+}
+
+machine::TextScreen text_of(const std::string& utf8) {
+    machine::TextScreen text;
+    std::string sjis = shift_jis::from_utf8(utf8);
+    text.write(sjis.data(), sjis.size());
+    return text;
+}
+
+TEST(HalfBlockPicture, TheTextRowsAreTerminalCharactersAtTheirPlaceOverThePicture) {
+    // 100 x 30: the picture 96 x 30 cells from column 2; the text's 80 columns from column 10,
+    // its 25 rows spread over the 30.
+    std::string lines = "ファイル名 = A.JPG\n";
+    for (int r = 1; r < 24; ++r) lines += "\n";
+    lines += "                                                                     ＪＰＥＧ ｱ";
+    auto cells = render_with_text(text_of(lines), 100, 30);
+    EXPECT_EQ(cells.row_text(0), "ファイル名 = A.JPG");
+    EXPECT_EQ(cells.at(10, 0).character, "フ");
+    EXPECT_EQ(cells.at(12, 0).character, "ァ") << "a two-byte character takes two cells";
+    EXPECT_EQ(cells.at(22, 0).character, " ") << "the spaces between words are written too";
+    EXPECT_TRUE(cells.at(9, 0).half_block) << "the picture left of the text";
+    EXPECT_TRUE(cells.at(10 + 18, 0).half_block) << "and right of its last character";
+    EXPECT_EQ(cells.row_text(24 * 30 / 25), "ＪＰＥＧ ｱ");
+    EXPECT_EQ(cells.at(10 + 69, 28).character, "Ｊ");
+    EXPECT_EQ(cells.at(10 + 78, 28).character, "ｱ");
+    for (int row : {1, 2, 27, 29}) EXPECT_EQ(cells.row_text(row), "") << row;
+    // White on the picture's own colour under the cell: red at the top left, white at the right.
+    EXPECT_EQ(cells.at(10, 0).foreground, WHITE);
+    EXPECT_EQ(cells.at(10, 0).background, RED);
+    EXPECT_EQ(cells.at(10 + 78, 28).background, WHITE);
+    EXPECT_EQ(cells.at(10 + 70, 28).background, WHITE);
+}
+
+TEST(HalfBlockPicture, AShortTerminalShowsTheTextRowsUpToTheCursor) {
+    std::string lines;
+    for (int line = 0; line < 30; ++line) lines += "line " + std::to_string(line) + "\n";
+    // 80 x 20: the picture 64 x 20 cells; rows 5 to 24 of the text screen (the cursor's the last).
+    auto cells = render_with_text(text_of(lines), 80, 20);
+    EXPECT_EQ(cells.row_text(0), "line 11");
+    EXPECT_EQ(cells.row_text(18), "line 29");
+    EXPECT_EQ(cells.row_text(19), "");
+    auto top = render_with_text(text_of("first\nsecond\n"), 80, 20);
+    EXPECT_EQ(top.row_text(0), "first");
+    EXPECT_EQ(top.row_text(1), "second");
+}
+
+TEST(HalfBlockPicture, BelowEightyColumnsThePictureAlone) {
+    auto cells = render_with_text(text_of("MIRUPIX\n"), 79, 40);
+    EXPECT_EQ(cells.half_blocks(), 79 * 25);
+    EXPECT_EQ(cells.row_text(7), "");
+}
+
+TEST(HalfBlockPicture, NoControlCodeReachesTheTerminalFromTheTextScreen) {
+    // Every one-byte code the text screen holds: none may come out as a C1 control (U+0080 to
+    // U+009F), which a terminal would obey rather than show.
+    machine::TextScreen text;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        if (shift_jis::is_lead_byte(static_cast<unsigned char>(byte))) continue;
+        char one = static_cast<char>(byte);
+        text.write(&one, 1);
+    }
+    std::string out;
+    host::append_text_rows(text, quadrants().data(), 80, 25, out);
+    for (int second = 0x80; second <= 0x9F; ++second)
+        EXPECT_EQ(out.find(std::string{'\xc2', static_cast<char>(second)}), std::string::npos) << second;
+    EXPECT_EQ(test_support::play_cells(out, 80, 25).row_text(0).substr(0, 9), "\xef\xbf\xbd" "\xef\xbf\xbd" "｡")
+        << "0x80 and 0xA0 have no character";
 }
 
 }  // namespace

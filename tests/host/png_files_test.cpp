@@ -9,6 +9,7 @@
 
 #include "board/board_driver.h"
 #include "machine/machine.h"
+#include "machine/screen_composer.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ Picture read_png(const std::string& path) {
     return picture;
 }
 
-TEST(PngFiles, SnapshotIsTheComposedScreenAndFrameDumpTheWholeFrame) {
+TEST(PngFiles, SnapshotIsTheMonitorsScreenAndFrameDumpTheWholeFrame) {
     machine::Machine m;
     machine::set_current(&m);
     board::reset_board_driver();
@@ -42,19 +43,26 @@ TEST(PngFiles, SnapshotIsTheComposedScreenAndFrameDumpTheWholeFrame) {
     ASSERT_EQ(board::write_rect(line, 1022, 503, 2, 1, board::PIXEL_FORMAT_24), board::BOARD_OK);
     ASSERT_EQ(board::write_rect(line, 0, 0, 2, 1, board::PIXEL_FORMAT_24), board::BOARD_OK);
     machine::set_current(nullptr);
+    m.console.write("MIRUPIX\n", 8);
 
     std::string directory = std::filesystem::temp_directory_path().string();
     std::string snapshot = directory + "/mirupix-snapshot-test.png";
     std::string dump = directory + "/mirupix-frame-dump-test.png";
-    ASSERT_TRUE(host::write_snapshot(m.board, snapshot));
+    ASSERT_TRUE(host::write_snapshot(m, snapshot));
     ASSERT_TRUE(host::write_frame_dump(m.board, dump));
 
     Picture screen = read_png(snapshot);
     std::vector<uint8_t> composed(640 * 400 * 3);
-    m.board.compose_screen(composed.data());
+    machine::compose_screen(m, composed.data());
+    std::vector<uint8_t> picture(640 * 400 * 3);
+    m.board.compose_screen(picture.data());
+    ASSERT_NE(composed, picture) << "the text is over the picture";
     EXPECT_EQ(screen.width, 640u);
     EXPECT_EQ(screen.height, 400u);
     EXPECT_EQ(screen.rgb, composed);
+    m.text_plane_shown = false;
+    ASSERT_TRUE(host::write_snapshot(m, snapshot));
+    EXPECT_EQ(read_png(snapshot).rgb, picture) << "--text-plane=off: the board's picture alone";
 
     Picture frame = read_png(dump);
     EXPECT_EQ(frame.width, 1024u);
@@ -62,7 +70,7 @@ TEST(PngFiles, SnapshotIsTheComposedScreenAndFrameDumpTheWholeFrame) {
     ASSERT_EQ(frame.rgb.size(), 1024u * 504 * 3);
     EXPECT_EQ(std::vector<uint8_t>(frame.rgb.end() - 6, frame.rgb.end()), std::vector<uint8_t>(line, line + 6));
     EXPECT_EQ(std::vector<uint8_t>(frame.rgb.begin(), frame.rgb.begin() + 6), std::vector<uint8_t>(line, line + 6));
-    EXPECT_FALSE(host::write_snapshot(m.board, directory + "/no-such-directory/x.png"));
+    EXPECT_FALSE(host::write_snapshot(m, directory + "/no-such-directory/x.png"));
     std::filesystem::remove(snapshot);
     std::filesystem::remove(dump);
     EXPECT_EQ(m.board.violation_count(), 0u);

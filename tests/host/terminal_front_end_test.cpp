@@ -11,8 +11,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "platform/shift_jis.h"
 #include "support/cell_screen.h"
 #include "support/fake_clock.h"
 
@@ -68,27 +71,37 @@ protected:
     machine::Machine machine;
 };
 
-TEST_F(TerminalFrontEndTest, ShowsTheScreenOnTheAlternateScreenWhileTheTextIsOff) {
+TEST_F(TerminalFrontEndTest, TheWholeRunIsOnTheAlternateScreenTheTextOverThePicture) {
     auto front_end = host::TerminalFrontEnd::open(slave, slave);
     ASSERT_NE(front_end, nullptr);
     EXPECT_FALSE(same_modes(modes(), before)) << "raw input while the front end runs";
+    std::string shown = screen_output();
+    EXPECT_EQ(shown.find(ENTER_ALTERNATE), 0u) << "from the start";
 
+    std::string title = shift_jis::from_utf8("JPEG Viewer\nファイル名 = A.JPG\n");
+    machine.console.write(title.data(), title.size());
     front_end->poll(machine);
-    EXPECT_EQ(screen_output(), "") << "nothing drawn while the text display is on";
+    auto cells = test_support::play_cells(screen_output(), 80, 24);
+    EXPECT_EQ(cells.row_text(0), "JPEG Viewer");
+    EXPECT_EQ(cells.row_text(1), "ファイル名 = A.JPG");
+    EXPECT_TRUE(cells.at(2, 2).half_block && cells.at(77, 23).half_block) << "640 x 400 fitted to 80 x 48 half cells";
+    EXPECT_FALSE(cells.at(2, 0).half_block) << "the text over the picture";
 
     machine.display.text_on = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));  // past the redraw interval
     front_end->poll(machine);
-    std::string shown = screen_output();
-    size_t enter = shown.find(ENTER_ALTERNATE);
-    ASSERT_NE(enter, std::string::npos);
-    auto cells = test_support::play_cells(std::string_view(shown).substr(enter), 80, 24);
-    EXPECT_EQ(cells.half_blocks(), 76 * 24);  // 640 x 400 fitted to 80 x 48 half cells
+    cells = test_support::play_cells(screen_output(), 80, 24);
+    EXPECT_EQ(cells.half_blocks(), 76 * 24) << "the text display off: the picture alone";
+    EXPECT_EQ(cells.row_text(0), "");
 
     machine.display.text_on = true;
+    machine.text_plane_shown = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
     front_end->poll(machine);
-    EXPECT_NE(screen_output().find(LEAVE_ALTERNATE), std::string::npos);
+    EXPECT_EQ(screen_output(), "") << "--text-plane=off: nothing new to draw";
 
     front_end.reset();
+    EXPECT_NE(screen_output().find(LEAVE_ALTERNATE), std::string::npos);
     EXPECT_TRUE(same_modes(modes(), before));
 }
 

@@ -29,13 +29,14 @@ public:
         : directory_(directory), socket_("mirupix-test-" + std::to_string(getpid()) + "-" + std::to_string(++panes)) {}
     ~TmuxPane() { tmux("kill-server"); }
 
-    // Runs the program in the pane with these arguments: the modes of the terminal before and
-    // after, and the exit code, go to files of the directory.
-    void start(const std::string& arguments) {
+    // Runs the program in the pane with these arguments (and redirections): the modes of the
+    // terminal before and after, and the exit code, go to files of the directory.
+    void start(const std::string& arguments, const std::string& display = "--display=terminal") {
         std::ofstream script(directory_ + "/run.sh");
         script << "cd '" << directory_ << "'\n"
+               << "unset DISPLAY WAYLAND_DISPLAY\n"
                << "stty -a > before.txt\n"
-               << "'" << MIRUPIX_BINARY << "' --display=terminal " << arguments << "\n"
+               << "'" << MIRUPIX_BINARY << "' " << display << " " << arguments << "\n"
                << "echo $? > code.txt\n"
                << "stty -a > after.txt\n"
                << "touch done\n"
@@ -44,8 +45,14 @@ public:
         tmux("new-session -d -x 100 -y 30 -s pane \"sh '" + directory_ + "/run.sh'\"");
     }
     void keys(const std::string& keys) { tmux("send-keys -t pane " + keys); }
+    // What the pane shows, with its colours as escape sequences.
     std::string capture() {
         tmux("capture-pane -e -p -t pane > '" + directory_ + "/pane.txt'");
+        return test_support::read_file(directory_ + "/pane.txt");
+    }
+    // The same as plain text.
+    std::string text() {
+        tmux("capture-pane -p -t pane > '" + directory_ + "/pane.txt'");
         return test_support::read_file(directory_ + "/pane.txt");
     }
     // Waits (up to half a minute) until `probe` holds.
@@ -154,6 +161,103 @@ TEST_F(TerminalSessionTest, ThePictureShowsInColourCellsAndTheListingAfterIt) {
     std::string after = pane->capture();
     EXPECT_NE(after.find(TITLE), std::string::npos);
     EXPECT_EQ(after.find("\x1b[38;2;"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines that show something, each without its trailing blanks and control characters (a
+// bell shows nothing).
+std::string written_lines(const std::string& capture) {
+    std::string lines;
+    size_t start = 0;
+    while (start < capture.size()) {
+        size_t end = capture.find('\n', start);
+        if (end == std::string::npos) end = capture.size();
+        std::string line = capture.substr(start, end - start);
+        std::erase_if(line, [](char c) { return static_cast<unsigned char>(c) < ' '; });
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty()) lines += line + "\n";
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A picture under 193 lines leaves the text display on: the listing stays over it.
+std::string short_picture(unsigned seed) {
+    test_support::EncodeOptions options;
+    options.width = 300;
+    options.height = 150;
+    return test_support::encode_jpeg(options, test_support::test_pattern(300, 150, 3, seed));
+}
+
+constexpr char COLOUR_CELL[] = "\x1b[38;2;";
+
+TEST_F(TerminalSessionTest, TheListingsShowOverThePictureAndStayOnTheMainScreenAfterTheRun) {
+    machine.add_file("B.JPG", short_picture(1));
+    machine.add_file("C.JPG", short_picture(2));
+    std::string error;
+    ASSERT_TRUE(machine.machine.key_script.load("space space", error)) << error;
+    ASSERT_EQ(machine.run({"*.JPG"}), 0);  // the transcript of the same run with nothing shown
+    std::string transcript = machine.output();
+    ASSERT_NE(transcript.find("C.JPG"), std::string::npos);
+
+    pane->start("'*.JPG'");
+    // The first picture, 300 x 150, is up with its listing over it.
+    ASSERT_TRUE(pane->wait_until([&] {
+        return pane->capture().find(COLOUR_CELL) != std::string::npos &&
+               pane->text().find("ファイル名 = B.JPG") != std::string::npos;
+    })) << pane->text();
+    EXPECT_NE(pane->text().find(TITLE), std::string::npos);
+    pane->keys("Space");
+    ASSERT_TRUE(pane->wait_until([&] { return pane->text().find("ファイル名 = C.JPG") != std::string::npos; }))
+        << pane->text();
+    EXPECT_NE(pane->capture().find(COLOUR_CELL), std::string::npos) << "the second picture is up";
+    EXPECT_NE(pane->text().find("ファイル名 = B.JPG"), std::string::npos) << "the first listing is still on the text screen";
+    ASSERT_TRUE(pane->wait_until([&] {
+        if (pane->finished()) return true;
+        pane->keys("Escape");
+        return false;
+    }));
+    EXPECT_EQ(pane->file("code.txt"), "0\n");
+    EXPECT_EQ(pane->capture().find(COLOUR_CELL), std::string::npos);
+    EXPECT_EQ(written_lines(pane->text()), written_lines(transcript)) << "everything printed, in order";
+}
+
+TEST_F(TerminalSessionTest, ATruncatedFilesMessageIsOnTheMainScreenAfterTheRun) {
+    std::string picture = short_picture(3);
+    machine.add_file("CUT.JPG", picture.substr(0, picture.size() / 2));
+    pane->start("CUT.JPG");
+    ASSERT_TRUE(pane->wait_until([&] { return pane->finished(); }));
+    EXPECT_EQ(pane->file("code.txt"), "3\n");
+    std::string after = pane->text();
+    EXPECT_NE(after.find("ファイル名 = CUT.JPG"), std::string::npos) << after;
+    EXPECT_NE(after.find("ＪＰＥＧファイルが途中で終りました。"), std::string::npos) << after;
+    EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
+}
+
+TEST_F(TerminalSessionTest, RedirectedOutputGetsTheTranscriptWhileTheTerminalShowsThePicture) {
+    machine.add_file("B.JPG", short_picture(4));
+    ASSERT_EQ(machine.run({"B.JPG"}), 0);
+    std::string transcript = machine.machine.console.output();  // Shift-JIS, as a file gets it
+
+    // auto, with no display server: the terminal, though standard output is a file.
+    pane->start("B.JPG > out.txt", "");
+    ASSERT_TRUE(pane->wait_until([&] {
+        return pane->capture().find(COLOUR_CELL) != std::string::npos &&
+               pane->text().find("ファイル名 = B.JPG") != std::string::npos;
+    })) << pane->text();
+    EXPECT_EQ(pane->file("out.txt"), transcript) << "written as the program prints it";
+    ASSERT_TRUE(pane->wait_until([&] {
+        if (pane->finished()) return true;
+        pane->keys("Escape");
+        return false;
+    }));
+    EXPECT_EQ(pane->file("code.txt"), "0\n");
+    EXPECT_EQ(pane->file("out.txt"), transcript);
+    EXPECT_EQ(pane->text().find("B.JPG"), std::string::npos) << "the listing went to the file alone";
+    EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ TEST_F(WindowFrontEndTest, ShowsTheComposedScreenOfTheMachine) {
 #include <filesystem>
 #include <sys/wait.h>
 
+#include "machine/screen_composer.h"
 #include "support/libjpeg_codec.h"
 #include "support/test_machine.h"
 
@@ -216,23 +217,27 @@ namespace {
 
 TEST_F(WindowFrontEndTest, AfterAWholeRunTheWindowShowsTheComposedScreenScaled) {
     test_support::TestMachine drive;
-    // The quick start's test chart, made at build time.
-    std::string chart = test_support::read_file(
-        (std::filesystem::path(MIRUPIX_BINARY).parent_path() / "samples" / "chart.jpg").string());
-    ASSERT_FALSE(chart.empty());
-    drive.add_file("PIC.JPG", chart);
+    // The quick start's picture with restart markers, made at build time.
+    std::string picture = test_support::read_file(
+        (std::filesystem::path(MIRUPIX_BINARY).parent_path() / "samples" / "restart.jpg").string());
+    ASSERT_FALSE(picture.empty());
+    drive.add_file("PIC.JPG", picture);
     std::string error;
     ASSERT_TRUE(drive.machine.key_script.load("esc", error)) << error;  // ESC leaves the picture up
     auto window = open(2);
     ASSERT_NE(window, nullptr);
     drive.machine.front_end = window.get();
-    EXPECT_EQ(drive.run({"-m6", "PIC.JPG"}), 0);  // fitted to 640 x 400: the whole chart
+    // Its markers listed: at the end the text display is on again, the listing over the picture.
+    EXPECT_EQ(drive.run({"-i2", "PIC.JPG"}), 0);
     // The next poll after the redraw interval shows the screen the run left.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     window->poll(drive.machine);
     drive.machine.front_end = nullptr;
     std::vector<uint8_t> composed(W * H * 3);
-    drive.machine.board.compose_screen(composed.data());
+    machine::compose_screen(drive.machine, composed.data());
+    std::vector<uint8_t> board_picture(W * H * 3);
+    drive.machine.board.compose_screen(board_picture.data());
+    EXPECT_FALSE(composed == board_picture) << "the listing is over the picture";
     std::vector<uint8_t> shown = window->read_back();
     EXPECT_TRUE(shown == scaled(composed, 2));
     if (const char* path = std::getenv("MIRUPIX_WINDOW_SCREENSHOT")) {

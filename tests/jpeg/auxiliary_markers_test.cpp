@@ -131,12 +131,15 @@ TEST(Comment, EndsAtTheDosEndOfFileCharacterOrAZeroByte) {
     EXPECT_EQ(run_segments(MarkerBuilder().com("abc\0def\x1B"s), 1).output, "コメント域 = abc\n"s + NO_IMAGE_MESSAGE);
 }
 
-TEST(Comment, ControlCharactersReachNoTerminatorButShiftJisPasses) {
-    // ESC [ 2 J would clear the user's terminal; CR and LF would break the listing.
+TEST(Comment, ControlCharactersReachNoTerminatorButLinesTabsAndShiftJisPass) {
+    // ESC [ 2 J would clear the user's terminal; line breaks and tabs only lay the text out.
     std::string text = "a\x1B[2J\r\n\x7F\tb\x01";
-    EXPECT_EQ(run_segments(MarkerBuilder().com(text), 1).output, "コメント域 = a?[2J???\tb?\n"s + NO_IMAGE_MESSAGE);
+    EXPECT_EQ(run_segments(MarkerBuilder().com(text), 1).output, "コメント域 = a?[2J\r\n?\tb?\n"s + NO_IMAGE_MESSAGE);
     EXPECT_EQ(run_segments(MarkerBuilder().com(text), 2).output,
-              "SOI :\nCOM : length=11\n    : a?[2J???\tb?\n"s + NO_IMAGE_MESSAGE);
+              "SOI :\nCOM : length=11\n    : a?[2J\r\n?\tb?\n"s + NO_IMAGE_MESSAGE);
+    // As encoders write it: two lines, the second ended by its own line feed.
+    EXPECT_EQ(run_segments(MarkerBuilder().com("CREATOR: gd-jpeg v1.0 (using IJG JPEG v80)\nquality = 95\n"), 1).output,
+              "コメント域 = CREATOR: gd-jpeg v1.0 (using IJG JPEG v80)\nquality = 95\n\n"s + NO_IMAGE_MESSAGE);
     // 表示 (95 5C 8E A6), the half-width ｱ (B1), 亜 (88 9F) and the full-width space (81 40):
     // trail bytes from 40h up pass unchanged.
     EXPECT_EQ(run_segments(MarkerBuilder().com("\x95\x5C\x8E\xA6\xB1\x88\x9F\x81\x40"), 1).output,

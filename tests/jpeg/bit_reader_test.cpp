@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/way_out.h"
+
 #include "jpeg/huffman_tables.h"
 #include "support/core_image_decoder.h"
 #include "support/libjpeg_codec.h"
@@ -59,7 +61,7 @@ TEST_F(BitReader, SixteenBitsWithThreeBufferedReadTwoBytes) {
 
 TEST_F(BitReader, MarkerInsideTheDataEndsTheProgram) {
     feed(std::string("\x12\xFF\xD9", 3));
-    machine.machine.display.text_on = false;  // as while a picture is drawn
+    app::switch_text_display_off();  // as while a picture is drawn
     EXPECT_EQ(call([] {
                   get_bits(8);
                   get_bits(8);

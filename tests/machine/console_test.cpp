@@ -67,3 +67,17 @@ TEST(Console, ConvertsToUtf8ForATerminalAlsoWhenACharacterIsSplit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Console, WhatIsWrittenGoesOnTheTextScreen) {
+    machine::Console console;
+    console.keep_output = false;
+    std::string text = shift_jis::from_utf8("画像サイズ = 8 X 8\n");
+    console.write(text.data(), 5);  // a two-byte character split between two writes
+    console.write(text.data() + 5, text.size() - 5);
+    EXPECT_EQ(console.text_screen.row_text(0), shift_jis::from_utf8("画像サイズ = 8 X 8"));
+    EXPECT_EQ(console.text_screen.cursor_row(), 1);
+}
+
+}  // namespace

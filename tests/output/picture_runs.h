@@ -11,31 +11,10 @@
 
 #include "support/core_image_decoder.h"
 #include "support/libjpeg_codec.h"
+#include "support/photo.h"
 #include "support/test_machine.h"
 
 namespace test_support {
-
-struct Sampling {
-    const char* name;
-    int components;
-    int h[3], v[3];
-};
-
-inline constexpr Sampling SAMPLINGS[] = {
-    {"1x1", 3, {1, 1, 1}, {1, 1, 1}},          {"2x1", 3, {2, 1, 1}, {1, 1, 1}},
-    {"2x2", 3, {2, 1, 1}, {2, 1, 1}},          {"general 1x2", 3, {1, 1, 1}, {2, 1, 1}},
-    {"general 4x1", 3, {4, 1, 1}, {1, 1, 1}},  {"general 2x2 chroma 2x1", 3, {2, 2, 2}, {2, 1, 1}},
-    {"grey", 1, {1, 1, 1}, {1, 1, 1}},
-};
-
-inline std::string encode(const Sampling& s, int width, int height, unsigned seed = 3) {
-    test_support::EncodeOptions options;
-    options.width = width;
-    options.height = height;
-    options.components = s.components;
-    for (int n = 0; n < 3; ++n) options.h_samp[n] = s.h[n], options.v_samp[n] = s.v[n];
-    return test_support::encode_jpeg(options, test_support::test_pattern(width, height, s.components, seed));
-}
 
 using Rgb = std::array<uint8_t, 3>;
 

@@ -1,7 +1,15 @@
-// Runs that could loop for ever end: the largest picture a frame header admits over the data
-// of a small one, in every output mode and with -y; and a Viewer whose keys run out.
+// Runs that could loop or wait for ever end: the largest picture a frame header admits over the
+// data of a small one, in every output mode and with -y; a Viewer whose keys run out; a name
+// that opens something other than a file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <string>
 
 #include "output/picture_runs.h"
@@ -49,6 +57,26 @@ TEST(Hangs, TheViewerEndsWhenTheKeysRunOut) {
     EXPECT_EQ(t.run({"-c0", "TALL"}), 0);
     EXPECT_EQ(t.machine.ems.open_handles(), 0);
     EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
+}
+
+// A FIFO with no writer, a device and a directory are no JPEG file, and opening one does not
+// wait. Should the open wait all the same, a writer opens the FIFO after 10 s to let it go.
+TEST(Hangs, ANameOfAFifoADeviceOrADirectoryIsAFileThatCannotBeOpened) {
+    TestMachine t;
+    const std::string fifo = t.directory + "/PIPE.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(t.directory + "/DIR.jpg");
+    for (const std::string name : {"A:PIPE.jpg", "A:/dev/null", "A:/dev/zero", "DIR.jpg"}) {
+        SCOPED_TRACE(name);
+        std::future<int> run = std::async(std::launch::async, [&] { return t.run({"-c0", name}); });
+        if (run.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+            ADD_FAILURE() << "the open waits";
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_EQ(run.get(), 2);
+        EXPECT_TRUE(t.output().ends_with("ＪＰＥＧファイルをオープンできません。\n")) << t.output();
+        EXPECT_EQ(t.machine.files.open_count(), 0);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,12 @@ int CellScreen::half_blocks() const {
     return count;
 }
 
+std::string CellScreen::row_text(int row) const {
+    std::string text;
+    for (int column = 0; column < columns; ++column) text += at(column, row).character;
+    return text;
+}
+
 CellScreen play_cells(std::string_view output, int columns, int rows) {
     CellScreen screen{columns, rows, std::vector<Cell>(static_cast<size_t>(columns * rows))};
     int column = 0;
@@ -17,10 +23,10 @@ CellScreen play_cells(std::string_view output, int columns, int rows) {
     Rgb foreground{};
     Rgb background{};
     bool default_background = true;
-    auto put = [&](bool half_block) {
+    auto put = [&](bool half_block, std::string_view character = {}) {
         if (column < columns && row < rows) {
             Cell& cell = screen.cells[static_cast<size_t>(row * columns + column)];
-            cell = {half_block, foreground, background, default_background};
+            cell = {half_block, foreground, background, default_background, std::string(character)};
         }
         ++column;
     };
@@ -44,6 +50,8 @@ CellScreen play_cells(std::string_view output, int columns, int rows) {
             if (final_byte == 'H') {
                 row = (params.size() > 0 && params[0] > 0 ? params[0] : 1) - 1;
                 column = (params.size() > 1 && params[1] > 0 ? params[1] : 1) - 1;
+            } else if (final_byte == 'G') {
+                column = (params[0] > 0 ? params[0] : 1) - 1;
             } else if (final_byte == 'J' && params[0] == 2) {
                 for (Cell& cell : screen.cells) cell = {};
             } else if (final_byte == 'm') {
@@ -74,8 +82,10 @@ CellScreen play_cells(std::string_view output, int columns, int rows) {
         } else if (output[at] == '\x1b') {
             at += 2;  // a two-byte escape
         } else {
-            put(false);
-            ++at;
+            auto lead = static_cast<uint8_t>(output[at]);
+            size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            put(false, output.substr(at, length));
+            at += length;
         }
     }
     return screen;

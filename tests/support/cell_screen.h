@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct Cell {
     Rgb foreground{};
     Rgb background{};
     bool default_background = true;
+    std::string character;  // UTF-8, when another character than the half block was written here
 };
 
 struct CellScreen {
@@ -24,10 +26,13 @@ struct CellScreen {
     std::vector<Cell> cells;
     const Cell& at(int column, int row) const { return cells[static_cast<size_t>(row * columns + column)]; }
     int half_blocks() const;
+    // The characters written in the row, other than half blocks, side by side.
+    std::string row_text(int row) const;
 };
 
-// Understands cursor positioning (CSI row;column H), SGR 0, 38;2;r;g;b, 48;2;r;g;b and 49, erase
-// (CSI 2 J) and U+2580; other sequences are skipped, other characters advance the cursor.
+// Understands cursor positioning (CSI row;column H, CSI column G), SGR 0, 38;2;r;g;b,
+// 48;2;r;g;b and 49, erase (CSI 2 J) and U+2580; other sequences are skipped, other characters
+// (one UTF-8 sequence each) take one cell.
 CellScreen play_cells(std::string_view output, int columns, int rows);
 
 }  // namespace test_support

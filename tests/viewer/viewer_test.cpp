@@ -10,6 +10,7 @@
 
 #include "app/console_control.h"
 #include "app/program.h"
+#include "app/way_out.h"
 #include "ems/ems_line_store.h"
 #include "jpeg/decoder_state.h"
 #include "machine/machine.h"
@@ -299,7 +300,7 @@ TEST_F(ViewerOnTheBoard, ScrollingTheWholePictureShowsItsLinesOnTheScreen) {
 TEST_F(ViewerOnTheBoard, ABreakWhileViewingGivesTheConsoleBackAndReleasesTheStore) {
     drawn(1280, 1000, 1280, 400, true);
     ASSERT_GT(m.ems.allocated_pages(), 0);
-    m.display.text_on = false;
+    app::switch_text_display_off();  // as while a picture is drawn
     PersonAtTheKeyboard person({'8'}, [&](size_t) { m.break_pending = true; });
     m.front_end = &person;
     int code = -1;

@@ -1,0 +1,159 @@
+#include "machine/text_font.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/shift_jis.h"
+
+namespace machine {
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The code point of a line of a .hex file, "CODE:DOTS"; false when the line has none.
+bool parse_code_point(std::string_view line, uint32_t& code_point, std::string_view& dots) {
+    size_t colon = line.find(':');
+    if (colon == 0 || colon > 6 || colon == std::string_view::npos) return false;
+    code_point = 0;
+    for (char c : line.substr(0, colon)) {
+        int digit = hex_digit(c);
+        if (digit < 0) return false;
+        code_point = code_point << 4 | static_cast<uint32_t>(digit);
+    }
+    dots = line.substr(colon + 1);
+    if (!dots.empty() && dots.back() == '\r') dots.remove_suffix(1);
+    return true;
+}
+
+// The dots of a glyph: 32 hex digits for 8 x 16 dots, 64 for 16 x 16.
+bool parse_dots(std::string_view dots, TextFont::Glyph& glyph) {
+    if (dots.size() != 32 && dots.size() != 64) return false;
+    glyph.width = dots.size() == 32 ? 8 : 16;
+    size_t digits_per_row = dots.size() / 16;
+    for (size_t row = 0; row < 16; ++row) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < digits_per_row; ++i) {
+            int digit = hex_digit(dots[row * digits_per_row + i]);
+            if (digit < 0) return false;
+            value = value << 4 | static_cast<uint32_t>(digit);
+        }
+        glyph.rows[row] = static_cast<uint16_t>(glyph.width == 8 ? value << 8 : value);
+    }
+    return true;
+}
+
+// The code point of the first UTF-8 character of `text`, moving past it.
+uint32_t take_code_point(std::string_view& text) {
+    auto lead = static_cast<unsigned char>(text[0]);
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    length = std::min(length, text.size());
+    uint32_t value = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (size_t i = 1; i < length; ++i) value = value << 6 | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+    text.remove_prefix(length);
+    return value;
+}
+
+constexpr uint32_t REPLACEMENT = 0xFFFD;  // what the Shift-JIS conversion gives for a code it lacks
+
+}  // namespace
+
+std::unique_ptr<TextFont> TextFont::read(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    if (in) contents << in.rdbuf();
+    if (!in) {
+        error = "cannot read the text screen's font " + path + " (Debian package unifont)";
+        return nullptr;
+    }
+    std::string text = std::move(contents).str();
+
+    // Every Shift-JIS code the text screen can hold, each as its Unicode character, one a line.
+    std::string codes;
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        if (shift_jis::is_lead_byte(static_cast<unsigned char>(byte))) continue;
+        codes += static_cast<char>(byte);
+        codes += '\n';
+    }
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!shift_jis::is_lead_byte(static_cast<unsigned char>(lead))) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue;
+            codes += static_cast<char>(lead);
+            codes += static_cast<char>(trail);
+            codes += '\n';
+        }
+    }
+    std::string characters = shift_jis::to_utf8(codes);
+
+    // For each code point of the Basic Multilingual Plane (all the Shift-JIS characters are
+    // there): its glyph once found, NONE while wanted, UNWANTED otherwise.
+    constexpr uint16_t UNWANTED = NONE - 1;
+    std::vector<uint16_t> index_of(0x10000, UNWANTED);
+    std::vector<uint32_t> wanted;  // the code point of each Shift-JIS code above
+    for (size_t start = 0; start < characters.size();) {
+        size_t end = characters.find('\n', start);
+        if (end == std::string::npos) end = characters.size();
+        std::string_view line = std::string_view(characters).substr(start, end - start);
+        uint32_t code_point = line.empty() ? REPLACEMENT : take_code_point(line);
+        wanted.push_back(code_point);
+        if (code_point < index_of.size() && code_point != REPLACEMENT) index_of[code_point] = NONE;
+        start = end + 1;
+    }
+
+    auto font = std::unique_ptr<TextFont>(new TextFont);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        uint32_t code_point = 0;
+        std::string_view dots;
+        Glyph glyph;
+        if (parse_code_point(std::string_view(text).substr(start, end - start), code_point, dots) &&
+            code_point < index_of.size() && index_of[code_point] == NONE && parse_dots(dots, glyph)) {
+            index_of[code_point] = static_cast<uint16_t>(font->glyphs_.size());
+            font->glyphs_.push_back(glyph);
+        }
+        start = end + 1;
+    }
+    if (font->glyphs_.empty()) {
+        error = "the text screen's font " + path + " holds no glyph";
+        return nullptr;
+    }
+
+    auto glyph_of = [&](uint32_t code_point) {
+        return code_point < index_of.size() && index_of[code_point] < UNWANTED ? index_of[code_point] : NONE;
+    };
+    font->one_byte_.fill(NONE);
+    font->two_byte_.assign(0x7D * 256, NONE);
+    size_t next = 0;
+    auto next_wanted = [&] { return next < wanted.size() ? wanted[next++] : REPLACEMENT; };
+    for (int byte = 0x20; byte <= 0xFF; ++byte)
+        if (!shift_jis::is_lead_byte(static_cast<unsigned char>(byte))) font->one_byte_[byte] = glyph_of(next_wanted());
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!shift_jis::is_lead_byte(static_cast<unsigned char>(lead))) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (trail != 0x7F) font->two_byte_[(lead - 0x80) * 256 + trail] = glyph_of(next_wanted());
+    }
+    return font;
+}
+
+const TextFont::Glyph* TextFont::glyph(uint16_t code) const {
+    uint16_t index = NONE;
+    if (code <= 0xFF) index = one_byte_[code];
+    else if (code >= 0x8100 && code < 0xFD00) index = two_byte_[code - 0x8000];
+    return index == NONE ? nullptr : &glyphs_[index];
+}
+
+const TextFont* text_font(std::string& error) {
+    static std::string read_error;
+    static const std::unique_ptr<TextFont> font = TextFont::read(TextFont::PATH, read_error);
+    if (font == nullptr) error = read_error;
+    return font.get();
+}
+
+}  // namespace machine
