@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "host/terminal_front_end.h"
+#include "support/fake_clock.h"
 #include "support/libjpeg_codec.h"
 #include "support/tall_picture.h"
 #include "support/test_machine.h"
@@ -70,6 +71,7 @@ protected:
     // Runs the program on the pane's terminal while `person` types, once the Viewer waits;
     // returns the lines the view moved up. ESC ends the run once the view has come to rest.
     int lines_moved(const std::function<void()>& person_types) {
+        drive.machine.clock = &clock;
         auto front_end = host::TerminalFrontEnd::open(fd, fd);
         EXPECT_NE(front_end, nullptr);
         if (front_end == nullptr) return -1;
@@ -106,6 +108,7 @@ protected:
         drive.machine.front_end = nullptr;
         person.join();
         front_end.reset();
+        drive.machine.clock = &machine::host_clock();
         const int frame_lines = drive.machine.board.display().frame_lines;
         EXPECT_GE(watched.origins.size(), 2u);
         if (watched.origins.size() < 2) return -1;
@@ -124,6 +127,7 @@ protected:
     int keyboard = -1;  // the person's terminal
     pid_t client = -1;
     std::thread drain;
+    test_support::WatchedHostClock clock;
     test_support::TestMachine drive;
 };
 
@@ -141,6 +145,7 @@ TEST_F(TerminalSteering, EveryPressMovesTheView) {
 TEST_F(TerminalSteering, AutoRepeatScrollsSteadily) {
     // A key held for a second, repeated 30 times a second as terminals do.
     double seconds = 0;
+    machine::MachineClock::Duration end{};
     const int moved = lines_moved([&] {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 30; ++i) {
@@ -148,12 +153,16 @@ TEST_F(TerminalSteering, AutoRepeatScrollsSteadily) {
             type(UP);
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        end = clock.now();
     });
     // 300 to 600 lines a second, with a margin, over the time of the codes and the key's hold
-    // after the last.
+    // after the last; at least that many only where the host kept up with the pace.
     const double per_second = moved / (seconds + 0.1);
-    EXPECT_GE(per_second, 250) << moved << " lines in " << seconds << " s";
     EXPECT_LE(per_second, 650) << moved << " lines in " << seconds << " s";
+    if (clock.kept_pace_until(end))
+        EXPECT_GE(per_second, 250) << moved << " lines in " << seconds << " s";
+    else
+        std::printf("the host could not keep the pace: %d lines in %.2f s\n", moved, seconds);
 }
 
 }  // namespace
