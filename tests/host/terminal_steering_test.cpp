@@ -75,8 +75,8 @@ protected:
         auto front_end = host::TerminalFrontEnd::open(fd, fd);
         EXPECT_NE(front_end, nullptr);
         if (front_end == nullptr) return -1;
-        // The board's origin once the picture is drawn and again when the view has stopped, read
-        // by the run's own thread at its waits for a key.
+        // The board's origin once the picture is drawn, read by the run's own thread at its
+        // waits for a key.
         struct Watched final : machine::FrontEnd {
             machine::FrontEnd& inner;
             explicit Watched(machine::FrontEnd& f) : inner(f) {}
@@ -109,10 +109,11 @@ protected:
         person.join();
         front_end.reset();
         drive.machine.clock = &machine::host_clock();
-        const int frame_lines = drive.machine.board.display().frame_lines;
-        EXPECT_GE(watched.origins.size(), 2u);
-        if (watched.origins.size() < 2) return -1;
-        return (watched.origins.front() - watched.origins.back() + frame_lines) % frame_lines;
+        // ESC may have come while the view still moved, and ended the run without a wait.
+        const auto& display = drive.machine.board.display();
+        EXPECT_FALSE(watched.origins.empty());
+        if (watched.origins.empty()) return -1;
+        return (watched.origins.front() - display.origin_y + display.frame_lines) % display.frame_lines;
     }
 
     int tmux(const std::string& command) {
