@@ -1,7 +1,11 @@
 #include "fuzz_run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "host/run_program.h"
 #include "machine/machine.h"
@@ -9,11 +13,6 @@
 
 namespace fuzz {
 namespace {
-
-[[noreturn]] void broken(const char* rule, const std::string& details = {}) {
-    std::fprintf(stderr, "fuzz: %s\n%s", rule, details.c_str());
-    std::abort();
-}
 
 // The smallest picture: one 8 x 8 grey block, every quantiser 1, every code one bit long.
 std::string one_block_file() {
@@ -37,19 +36,16 @@ const machine::BoardDevice& running_board() {
     return board;
 }
 
-}  // namespace
-
-int run_program_on(const RunSettings& settings, std::string_view file) {
-    machine::Machine machine;
-    machine.console.keep_output = false;
+// The machine as the settings give it, its files already on the drive; runs the program on
+// `name` and checks what the run left.
+int run_on(const RunSettings& settings, machine::Machine& machine, const char* name) {
+    machine.console.keep_output = settings.output != nullptr;
     machine.ems.settings.pages = settings.ems_pages;
     machine.heap.limit_bytes = settings.far_heap_bytes;
     if (settings.board_running) {
         machine.board = running_board();
         machine.bus.attach(machine.board, 0);
     }
-    machine.files.current_directory = "/nonexistent";
-    machine.files.add_memory_file(FILE_NAME, std::string(file));
     if (!settings.key_script.empty()) {
         std::string error;
         if (!machine.key_script.load(settings.key_script, error)) broken("the harness made a bad key script: ", error);
@@ -57,8 +53,9 @@ int run_program_on(const RunSettings& settings, std::string_view file) {
     const auto users = test_support::give_user_assignments(machine.keyboard);
 
     std::vector<std::string> arguments = settings.options;
-    arguments.emplace_back(FILE_NAME);
+    arguments.emplace_back(name);
     const int code = host::run_program(machine, arguments);
+    if (settings.output != nullptr) *settings.output = machine.console.output();
 
     if (machine.board.violation_count() != 0)
         broken("the board's protocol was broken", machine.board.violation_list());
@@ -71,6 +68,52 @@ int run_program_on(const RunSettings& settings, std::string_view file) {
         if (machine.heap.live_blocks != 0) broken("far memory was left allocated");
     }
     return code;
+}
+
+// A directory of this process's own, in memory where the host has /dev/shm; it goes when the
+// process ends normally.
+class OwnDirectory {
+public:
+    OwnDirectory() {
+        const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+        path = (base / "mirupix-fuzz-XXXXXX").string();
+        if (mkdtemp(path.data()) == nullptr) broken("no directory for the files");
+    }
+    ~OwnDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+const std::string& own_directory() {
+    static const OwnDirectory directory;
+    return directory.path;
+}
+
+}  // namespace
+
+void broken(const char* rule, const std::string& details) {
+    std::fprintf(stderr, "fuzz: %s\n%s", rule, details.c_str());
+    std::abort();
+}
+
+int run_program_on(const RunSettings& settings, std::string_view file) {
+    machine::Machine machine;
+    machine.files.current_directory = "/nonexistent";
+    machine.files.add_memory_file(FILE_NAME, std::string(file));
+    return run_on(settings, machine, FILE_NAME);
+}
+
+int run_program_on_files(const RunSettings& settings, const std::vector<std::string_view>& files) {
+    const std::string& directory = own_directory();
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) std::filesystem::remove(entry.path());
+    for (size_t n = 0; n < files.size(); ++n)
+        std::ofstream(directory + "/F" + std::to_string(n + 1) + ".JPG", std::ios::binary)
+            .write(files[n].data(), static_cast<std::streamsize>(files[n].size()));
+    machine::Machine machine;
+    machine.files.current_directory = directory;
+    return run_on(settings, machine, "*.JPG");
 }
 
 }  // namespace fuzz

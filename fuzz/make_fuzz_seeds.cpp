@@ -1,8 +1,8 @@
 // Writes the seed corpora of the harnesses: JPEG files made by libjpeg-turbo's encoder (every
 // sampling case, restart intervals, greyscale, 16-bit tables, optimised tables, partial MCUs,
 // wide and tall pictures, several images in one file), a few hand-built malformed streams, and
-// the small real files of a test image folder when one is given. Each harness gets them in its
-// own input form. Usage: make_fuzz_seeds OUTPUT_DIR [TEST_IMAGE_DIR]
+// the real files of up to 1 MiB of a test image folder when one is given. Each harness gets
+// them in its own input form. Usage: make_fuzz_seeds OUTPUT_DIR [TEST_IMAGE_DIR]
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,10 +13,14 @@
 
 #include "support/libjpeg_codec.h"
 #include "support/marker_builder.h"
+#include "support/odd_scans.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// As the wildcard harness splits its input.
+constexpr const char* FILE_SEPARATOR = "#NEXTJPG";
 using test_support::EncodeOptions;
 
 struct Sampling {
@@ -119,6 +123,8 @@ std::vector<std::string> built_files() {
                         .dnl(16)
                         .eoi()
                         .bytes());
+    files.push_back(test_support::scan_naming_no_component());
+    files.push_back(test_support::scan_naming_a_component_twice());
     return files;
 }
 
@@ -127,7 +133,7 @@ std::vector<std::string> real_files(const char* folder) {
     if (folder == nullptr || !fs::is_directory(folder)) return files;
     std::vector<fs::path> paths;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() && entry.file_size() <= 32768 && entry.path().extension() != ".tsv" &&
+        if (entry.is_regular_file() && entry.file_size() <= 1024 * 1024 && entry.path().extension() != ".tsv" &&
             entry.path().extension() != ".md")
             paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
@@ -159,25 +165,33 @@ int main(int argc, char** argv) {
     for (std::string& built : built_files()) files.push_back(std::move(built));
     for (std::string& real : real_files(argc > 2 ? argv[2] : nullptr)) files.push_back(std::move(real));
 
-    for (const char* harness : {"program", "parser", "viewer"}) {
+    for (const char* harness : {"program", "parser", "viewer", "mode", "wildcard"}) {
         fs::remove_all(out / harness);
         fs::create_directories(out / harness);
     }
     // Keys that zoom, scroll to every edge and back, held and with SHIFT, then ESC.
     const std::string keys = {'\x0C', '\x04', '\x32', '\x02', '\x73', '\x0A', '\x09', '\x0B', '\x05', '\x06', '\x01'};
-    size_t number = 0;
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
-        write(out / "parser", number, file);
-        // The files made here in every mode and level; the others in one each, in turn.
+        write(out / "parser", i, file);
+        // The files made here in every mode, level and clear mode; the others in one each, in turn.
         const int choices = i < made ? 8 : 1;
         for (int c = 0; c < choices; ++c) {
-            const auto choice = static_cast<char>(i < made ? c | (c << 4) | ((c & 1) << 3) : i * 0x25);
-            write(out / "program", number * 8 + static_cast<size_t>(c), std::string(1, choice) + file);
+            const int n = i < made ? c : static_cast<int>(i);
+            const std::string options = {static_cast<char>((n & 7) | (n << 4 & 0x30) | (n << 3 & 0x08) | (n & 0x80)),
+                                         static_cast<char>(n % 3 | (n & 0x3C))};
+            write(out / "program", i * 8 + static_cast<size_t>(c), options + file);
+            write(out / "mode", i * 8 + static_cast<size_t>(c), options + file);
         }
-        const auto view_choice = static_cast<char>(i * 0x15 & 0x7F);
-        write(out / "viewer", number, std::string{view_choice, static_cast<char>(keys.size())} + keys + file);
-        ++number;
+        const auto view_choice = static_cast<char>(i * 0x15 & 0xFF);
+        write(out / "viewer", i, std::string{view_choice, static_cast<char>(keys.size())} + keys + file);
+        // With the file before it and, every other time, the one after: tables and restart
+        // intervals of one file met by the next.
+        const std::string& before = files[(i + files.size() - 1) % files.size()];
+        std::string sequence = std::string{static_cast<char>(i * 0x25 & 0xFF), static_cast<char>(i % 3)} + before +
+                               FILE_SEPARATOR + file;
+        if (i % 2 == 1) sequence += FILE_SEPARATOR + files[(i + 1) % files.size()];
+        write(out / "wildcard", i, sequence);
     }
     return 0;
 }

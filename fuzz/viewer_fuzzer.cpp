@@ -1,6 +1,6 @@
 // The Viewer driven by a key script. Input: one byte of options, one byte K, K key bytes, then
 // the file. Options choose the output mode, the EMS memory (none, short or plenty), the
-// largest frame width and the offset. A key byte's low four bits choose the key, the next two
+// largest frame width, the offset and the clear mode. A key byte's low four bits choose the key, the next two
 // how long it is held, bit 6 SHIFT.
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static constexpr uint16_t EMS_PAGES[4] = {2048, 0, 1, 8};
     static constexpr const char* WIDTHS[4] = {"-l1280", "-l640", "-l896", "-l1024"};
     fuzz::RunSettings settings;
-    settings.options = {MODES[choice & 3], WIDTHS[(choice >> 4) & 3], "-i2", "-c0", "-e1"};
+    settings.options = {MODES[choice & 3], WIDTHS[(choice >> 4) & 3], "-i2", choice & 0x80 ? "-c1" : "-c0", "-e1"};
     if (choice & 0x40) settings.options.emplace_back("-o-1");
     settings.ems_pages = EMS_PAGES[(choice >> 2) & 3];
     settings.board_running = true;

@@ -14,6 +14,7 @@ int run_program(machine::Machine& machine, const std::vector<std::string>& argum
     argv.push_back(nullptr);
 
     machine::set_current(&machine);
+    machine.take_back_last_process();
     // A new process has no break handler of its own yet.
     machine.break_handler = nullptr;
     app::reset_program_state();

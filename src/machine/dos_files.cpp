@@ -204,6 +204,10 @@ bool DosFiles::find_next(platform::FindRecord& record) {
     return fill(record, found_);
 }
 
+void DosFiles::close_all() {
+    for (int slot = 0; slot < MAX_HANDLES; ++slot) close(static_cast<int16_t>(slot + FIRST_FILE_HANDLE));
+}
+
 int DosFiles::open_count() const {
     int count = 0;
     for (const OpenFile& file : open_files_) count += file.open();

@@ -35,6 +35,9 @@ public:
     std::string current_directory = ".";
     // Files open now; a test checks that every run closes what it opened.
     int open_count() const;
+    // MS-DOS closes the files a process left open when it ends; here when the next run starts,
+    // so that a test still sees what a run left.
+    void close_all();
 
     // The host path (UTF-8) that a DOS path names.
     std::string host_path(const char* sjis_path) const;

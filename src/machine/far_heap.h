@@ -1,6 +1,7 @@
 // The MS-DOS far heap: plain host memory, with a limit a test can set to make allocations fail.
 // A fatal path ends the program with its band rows still held; the blocks stay countable after
-// the run, so that a test sees what a run left, and go when the machine does.
+// the run, so that a test sees what a run left, and go when the next run starts (MS-DOS frees a
+// process's memory when it ends) or when the machine does.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,12 @@ public:
         --live_blocks;
         blocks_.erase(block);
         std::free(block);
+    }
+    void release_all() {
+        for (uint32_t* block : blocks_) std::free(block);
+        blocks_.clear();
+        in_use_bytes = 0;
+        live_blocks = 0;
     }
     // Enough for the band rows of the widest picture a frame header admits (32 rows of
     // 32,768 pixels); tests lower it to make an allocation fail.

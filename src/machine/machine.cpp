@@ -16,6 +16,11 @@ Machine& current() { return *current_machine; }
 
 void set_current(Machine* machine) { current_machine = machine; }
 
+void Machine::take_back_last_process() {
+    files.close_all();
+    heap.release_all();
+}
+
 void Machine::notice_break() {
     if (!break_pending) return;
     break_pending = false;

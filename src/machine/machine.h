@@ -8,7 +8,7 @@
 #include <string>
 
 #include "machine/bios_display.h"
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 #include "machine/console.h"
 #include "machine/dos_files.h"
 #include "machine/ems_driver.h"
@@ -67,6 +67,10 @@ public:
     bool person_drives() const {
         return front_end != nullptr && front_end->driven_by_person() && !key_script.active();
     }
+
+    // What MS-DOS takes back when a process ends: the files it left open and its far memory.
+    // Done as the next run starts, so that a test still sees what a run left.
+    void take_back_last_process();
 
     // Called at the console calls: runs the break handler, or ends the run, when a break is due.
     void notice_break();

@@ -2,37 +2,31 @@
 
 #include <algorithm>
 
-#include "board/board_driver.h"
+#include "board/direct_pixels.h"
 #include "ems/ems_line_store.h"
 #include "jpeg/colour_conversion.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/sample_stepper.h"
 #include "output/frame_line.h"
-#include "platform/platform.h"
 
 namespace output {
 namespace {
 
 using jpeg::state;
 
-// The board's direct pixel write at its detected base, placed for the current MCU: the line is
-// written once per row, the column before every pixel, then red, green and blue. A pixel is
-// flattened, so that its four port accesses inline (under LTO, across the platform seam too).
+// The board's direct pixel write placed for the current MCU: the line once per row, then each
+// pixel at its frame column.
 struct PixelPort {
-    uint16_t base;
+    board::DirectPixels pixels;
     int32_t first_frame_column;  // X - screen_offset
 
-    explicit PixelPort(int16_t X) : base(board::board_base_port()), first_frame_column(X - state.screen_offset) {}
+    explicit PixelPort(int16_t X) : first_frame_column(X - state.screen_offset) {}
 
     void start_row(int32_t image_row) const {
-        platform::out16(static_cast<uint16_t>(base + board::REG_Y_STATUS),
-                        static_cast<uint16_t>(image_row % state.frame_height));
+        pixels.select_line(static_cast<uint16_t>(image_row % state.frame_height));
     }
     [[gnu::flatten]] void pixel(int32_t c, const uint8_t* rgb) const {
-        platform::out16(static_cast<uint16_t>(base + board::REG_X), static_cast<uint16_t>(first_frame_column + c));
-        platform::out8(static_cast<uint16_t>(base + board::REG_DATA), rgb[0]);
-        platform::out8(static_cast<uint16_t>(base + board::REG_DATA_G), rgb[1]);
-        platform::out8(static_cast<uint16_t>(base + board::REG_DATA_B), rgb[2]);
+        pixels.write(static_cast<uint16_t>(first_frame_column + c), rgb);
     }
 };
 

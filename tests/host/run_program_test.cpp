@@ -4,6 +4,7 @@
 
 #include "jpeg/decoder_state.h"
 #include "platform/shift_jis.h"
+#include "support/photo.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -36,6 +37,25 @@ TEST(RunProgram, ArgumentsAndNamesCrossAsShiftJis) {
     EXPECT_NE(t.machine.console.output().find(shift_jis::from_utf8("ファイル名 = 写真\\表.jpg\n")), std::string::npos);
 }
 
+// A run that ends in the middle of the picture leaves its file open and its band rows held,
+// as MS-DOS lets a process end; the next run on the machine finds them taken back, so a run
+// over many bad files does not run out of handles or memory.
+TEST(RunProgram, WhatARunLeftIsTakenBackWhenTheNextStarts) {
+    TestMachine t;
+    const std::string picture = test_support::encode(test_support::SAMPLING_2X2, 64, 64);
+    t.add_file("CUT.jpg", picture.substr(0, picture.size() / 2) + "\xFF\xD9");
+    t.add_file("PIC.jpg", picture);
+    t.machine.heap.limit_bytes = 64 * 1024;
+    for (int run = 0; run < 20; ++run) {
+        ASSERT_EQ(t.run({"-w0", "CUT"}), 3) << "run " << run;
+        EXPECT_EQ(t.machine.files.open_count(), 1);
+        EXPECT_EQ(t.machine.heap.live_blocks, 16);
+    }
+    EXPECT_EQ(t.run({"-w0", "PIC"}), 0) << t.output();
+    EXPECT_EQ(t.machine.files.open_count(), 0);
+    EXPECT_EQ(t.machine.heap.live_blocks, 0);
+}
+
 void stray_handler(int) { ADD_FAILURE() << "a handler of an earlier run was called"; }
 
 // Before the program installs its break handler, a break ends the run with code 2.
@@ -51,16 +71,3 @@ TEST(RunProgram, ABreakBeforeAHandlerIsInstalledEndsWithCode2) {
 }
 
 }  // namespace
-
-#include "support/libjpeg_codec.h"
-
-TEST(TestSupport, LibjpegRoundTripKeepsTheSize) {
-    test_support::EncodeOptions options;
-    options.width = 17;
-    options.height = 9;
-    std::string jpeg = test_support::encode_jpeg(options, test_support::test_pattern(17, 9, 3));
-    auto decoded = test_support::decode_jpeg_reference(jpeg);
-    EXPECT_EQ(decoded.width, 17);
-    EXPECT_EQ(decoded.height, 9);
-    EXPECT_EQ(decoded.components, 3);
-}
