@@ -92,11 +92,16 @@ protected:
         } watched(*front_end);
         std::atomic<bool> ended = false;
         std::thread person([&] {
-            // Once the picture is drawn and the Viewer waits (half a minute at most).
-            for (int i = 0; i < 600 && watched.waits == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // Once the picture is drawn and the Viewer waits (a minute at most).
+            auto wait_for_wait = [&](int count) {
+                for (int i = 0; i < 1200 && watched.waits < count; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            };
+            wait_for_wait(1);
             person_types();
-            // The codes still waiting scroll on; then ESC, until the run has taken it.
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            // The codes scroll on until the view stops and the Viewer waits again; then ESC,
+            // until the run has taken it (another key lets the held key go).
+            wait_for_wait(2);
             for (int i = 0; i < 300 && !ended; ++i) {
                 type("\x1b");
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
