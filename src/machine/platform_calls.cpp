@@ -21,6 +21,7 @@ machine::Machine& other_dos_service() {
 
 int16_t dos_open_read(const char* path) {
     auto& m = other_dos_service();
+    m.run_marks.file_sought = true;
     int16_t handle = m.files.open_read(path);
     if (handle >= 0 && m.front_end != nullptr) m.front_end->file_opened(m.files.host_path(path));
     return handle;
@@ -33,7 +34,9 @@ int16_t dos_read(int16_t handle, uint8_t* buffer, uint16_t count) {
 void dos_close(int16_t handle) { other_dos_service().files.close(handle); }
 
 bool dos_find_first(const char* pattern, uint8_t attributes, FindRecord& record) {
-    return other_dos_service().files.find_first(pattern, attributes, record);
+    auto& m = other_dos_service();
+    m.run_marks.file_sought = true;
+    return m.files.find_first(pattern, attributes, record);
 }
 
 bool dos_find_next(FindRecord& record) { return other_dos_service().files.find_next(record); }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/shift_jis.h"
 #include "support/libjpeg_codec.h"
 #include "support/test_machine.h"
 
@@ -35,6 +36,7 @@ public:
         std::ofstream script(directory_ + "/run.sh");
         script << "cd '" << directory_ << "'\n"
                << "unset DISPLAY WAYLAND_DISPLAY\n"
+               << "export LC_ALL=C.UTF-8\n"  // a UTF-8 terminal, and files in UTF-8
                << "stty -a > before.txt\n"
                << "'" << MIRUPIX_BINARY << "' " << display << " " << arguments << "\n"
                << "echo $? > code.txt\n"
@@ -249,7 +251,8 @@ TEST_F(TerminalSessionTest, ATruncatedFilesMessageIsOnTheMainScreenAfterTheRun) 
 TEST_F(TerminalSessionTest, RedirectedOutputGetsTheTranscriptWhileTheTerminalShowsThePicture) {
     machine.add_file("B.JPG", short_picture(4));
     ASSERT_EQ(machine.run({"B.JPG"}), 0);
-    std::string transcript = machine.machine.console.output();  // Shift-JIS, as a file gets it
+    // In UTF-8, as a file gets it under the pane's UTF-8 locale.
+    std::string transcript = shift_jis::to_utf8(machine.machine.console.output());
 
     // auto, with no display server: the terminal, though standard output is a file.
     pane->start("B.JPG > out.txt", "");
