@@ -78,8 +78,9 @@ void BlockWriterMcu(benchmark::State& state) {
             for (auto& block : column)
                 for (int k = 0; k < 64; ++k) block[k] = static_cast<int16_t>((k * 37 + n * 500) % 4000 - 2000);
     int16_t x = 0;
+    const output::BlockDrawers draw = output::block_drawers(jpeg::simd_form());
     for (auto _ : state) {
-        output::draw_mcu_h2v2(x, 0);
+        draw.h2v2(x, 0);
         x = static_cast<int16_t>((x + 16) % 1264);
     }
     benchmark::DoNotOptimize(on.machine.board.frame_pixels()[0]);

@@ -146,21 +146,23 @@ void core_whole(benchmark::State& s) { core_decoding(s, CoreConversion::colour);
 // as the MCU's blocks do.
 void core_idct(benchmark::State& s) {
     alignas(32) int16_t samples[2][64];
+    const jpeg::InverseDct transform =
+        jpeg::with_simd_form(jpeg::simd_form(), []<jpeg::SimdForm F>() { return jpeg::INVERSE_DCT<F>; });
     for (auto _ : s) {
         for (const Photo::ComponentBlocks& component : photo().components) {
             const std::vector<std::array<int16_t, 64>>& blocks = component.coefficients;
             const int16_t* q = component.quantisers.data();
             size_t b = 0;
             for (; b + 1 < blocks.size(); b += 2)
-                jpeg::dequantise_inverse_dct_pair(blocks[b].data(), q, samples[0], blocks[b + 1].data(), q, samples[1]);
-            if (b < blocks.size()) jpeg::dequantise_inverse_dct(blocks[b].data(), q, samples[0]);
+                transform.two(blocks[b].data(), q, samples[0], blocks[b + 1].data(), q, samples[1]);
+            if (b < blocks.size()) transform.one(blocks[b].data(), q, samples[0]);
             benchmark::DoNotOptimize(samples);
         }
     }
 }
 
 // Band rows as wide as the photo, blocks of realistic samples; one converter call per MCU.
-void convert_all(benchmark::State& s, int h, int v, void (*convert)(int16_t)) {
+void convert_all(benchmark::State& s, int h, int v, jpeg::RowsConverter convert) {
     std::vector<std::vector<uint8_t>> rows(8 * v, std::vector<uint8_t>(3 * (photo().width + 32)));
     for (int r = 0; r < 8 * v; ++r) jpeg::state.band_rows[r] = rows[r].data();
     jpeg::state.max_h_samp = static_cast<int16_t>(h);
@@ -177,21 +179,25 @@ void convert_all(benchmark::State& s, int h, int v, void (*convert)(int16_t)) {
     const int mcu_width = 8 * h, bands = (photo().height + 8 * v - 1) / (8 * v);
     for (auto _ : s) {
         for (int band = 0; band < bands; ++band)
-            for (int x = 0; x < photo().width; x += mcu_width) convert(static_cast<int16_t>(x));
+            for (int x = 0; x < photo().width; x += mcu_width) convert(jpeg::state.band_rows, static_cast<int16_t>(x));
         benchmark::DoNotOptimize(rows[0].data());
     }
 }
 
 void core_colour(benchmark::State& s) {
     const int h = photo().h_samp, v = photo().v_samp;
-    void (*convert)(int16_t) = jpeg::convert_mcu_general;
-    if (h == 1 && v == 1) convert = jpeg::convert_mcu_h1v1;
-    if (h == 2 && v == 1) convert = jpeg::convert_mcu_h2v1;
-    if (h == 2 && v == 2) convert = jpeg::convert_mcu_h2v2;
+    const jpeg::FixedConverters fixed =
+        jpeg::with_simd_form(jpeg::simd_form(), []<jpeg::SimdForm F>() { return jpeg::FIXED_CONVERTERS<F>; });
+    jpeg::RowsConverter convert = jpeg::convert_mcu_general_into;
+    if (h == 1 && v == 1) convert = fixed.h1v1;
+    if (h == 2 && v == 1) convert = fixed.h2v1;
+    if (h == 2 && v == 2) convert = fixed.h2v2;
     convert_all(s, h, v, convert);
 }
 
-void core_grey(benchmark::State& s) { convert_all(s, 1, 1, output::convert_mcu_grey_direct); }
+void core_grey(benchmark::State& s) {
+    convert_all(s, 1, 1, jpeg::with_simd_form(jpeg::simd_form(), []<jpeg::SimdForm F>() { return output::GREY_DIRECT<F>; }));
+}
 
 void peer_huffman(benchmark::State& s) {
     for (auto _ : s) peer_coefficients(photo().jpeg);

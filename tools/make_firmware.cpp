@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "machine/board_firmware_checksum.h"
+#include "machine/board/board_firmware_checksum.h"
 
 namespace {
 

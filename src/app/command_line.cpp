@@ -6,6 +6,7 @@
 #include "app/text_output.h"
 #include "app/way_out.h"
 #include "jpeg/decoder_state.h"
+#include "output/output_mode.h"
 #include "platform/platform.h"
 #include "platform/shift_jis.h"
 
@@ -37,7 +38,7 @@ struct ValueOption {
 };
 
 constexpr ValueOption VALUE_OPTIONS[] = {
-    {'M', &DecoderState::output_mode, [](int16_t v) { return (v >= 0 && v <= 3) || v == 5 || v == 6 || v == 8; }},
+    {'M', &DecoderState::output_mode, [](int16_t v) { return output::is_output_mode(v); }},
     {'L', &DecoderState::max_frame_width, [](int16_t v) { return v >= 640 && v <= 1280; }},
     {'O', &DecoderState::screen_offset, [](int16_t) { return true; }},
     {'C', &DecoderState::clear_mode, [](int16_t v) { return v >= 0 && v <= 2; }},

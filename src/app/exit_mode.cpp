@@ -1,7 +1,6 @@
 #include "app/program_driver.h"
 #include "board/board_driver.h"
 #include "jpeg/decoder_state.h"
-#include "platform/platform.h"
 
 namespace app {
 namespace {
@@ -11,8 +10,7 @@ namespace {
 void return_to_compatible_mode() {
     board::set_display_mode(0);
     board::reset_board();
-    platform::out8(static_cast<uint16_t>(board::board_base_port() + board::REG_WIDTH), 0);
-    platform::out8(static_cast<uint16_t>(board::board_base_port() + board::REG_CONTROL), 0);
+    board::clear_width_and_control();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "board/board_driver.h"
 #include "board/display_setup.h"
 #include "jpeg/decoder_state.h"
+#include "output/output_mode.h"
 #include "platform/platform.h"
 
 namespace app {
@@ -16,7 +17,7 @@ namespace {
 
 void set_defaults() {
     jpeg::state = jpeg::DecoderState{};
-    jpeg::state.output_mode = 0;
+    jpeg::state.output_mode = output::MODE_COLOUR;
     jpeg::state.key_wait = 1;
     jpeg::state.info_level = 1;
     jpeg::state.clear_mode = 1;

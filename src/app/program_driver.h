@@ -9,7 +9,7 @@ namespace app {
 
 constexpr int16_t ESC_KEY = 0x1B;
 
-// One file: open, announce, decode, close, Viewer, EMS release, console back. path is nullptr
+// One file: open, announce, decode, close, Viewer, then all the file took given back. path is nullptr
 // when it did not fit its room, which counts as a file that cannot be opened; once open, it is
 // made printable where it lies (decoding overwrites its room anyway).
 void run_file(char* path, bool first);

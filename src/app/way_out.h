@@ -19,8 +19,8 @@ void hold_ems_pages(int16_t handle);
 
 // ---- Giving it back ------------------------------------------------------------------------
 
-// Everything taken and not yet given back, in the one order (see way_out.cpp); what has been
-// given back is taken again only by a further take. Runs after every file.
+// Everything taken and not yet given back, in the one order (see way_out.cpp); nothing is given
+// back twice. Runs after every file, and on every way out.
 void give_back();
 // Gives back, then ends the process with this exit code.
 [[noreturn]] void leave_run(int code);

@@ -91,9 +91,12 @@ int16_t write_rect(const uint8_t* pixels, int16_t x, int16_t y, int16_t width, i
 int16_t read_rect(uint8_t* buffer, int16_t x, int16_t y, int16_t width, int16_t rows, int16_t format);
 int16_t transfer_control(int16_t value);
 int16_t reset_board();
+// The width and control registers to 0, as the PC-98 had them before the board was used.
+void clear_width_and_control();
+// Until the status register stops reading busy, without a limit (the wait after a fill).
+void wait_while_busy();
 
-// The base port found by detection, for the few places that touch registers directly (block
-// mode, the wait after clearing, the end of a run in exit mode 0).
+// The base port found by detection, for the direct pixel write (board/direct_pixels.h).
 uint16_t board_base_port();
 
 // The driver's state record back to its initial values (a new run).

@@ -186,4 +186,14 @@ int16_t reset_board() {
     return BOARD_OK;
 }
 
+void clear_width_and_control() {
+    out8(REG_WIDTH, 0);
+    out8(REG_CONTROL, 0);
+}
+
+void wait_while_busy() {
+    while (in16(REG_Y_STATUS) == BUSY_STATUS) {
+    }
+}
+
 }  // namespace board

@@ -53,9 +53,7 @@ void configure_frame() {
 // nothing sensible to draw into anyway.
 void clear_frame() {
     fill_rect(0, 0, static_cast<int16_t>(state.frame_width - 1), static_cast<int16_t>(state.frame_height - 1), 0, 0, 0);
-    const auto status_port = static_cast<uint16_t>(board_base_port() + REG_Y_STATUS);
-    while (platform::in16(status_port) == BUSY_STATUS) {
-    }
+    wait_while_busy();
 }
 
 }  // namespace

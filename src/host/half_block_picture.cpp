@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 #include "platform/shift_jis.h"
 
 namespace host {
@@ -72,7 +73,15 @@ void append_position(int row, int column, std::string& out) {
     out += 'H';
 }
 
-}  // namespace
+// Where the picture lands in a terminal of `columns` x `rows` cells: `width` x `height` target
+// pixels (two a cell down), `cell_rows` cells down, from the cell `left`, `top` (0-based).
+struct HalfBlockLayout {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int cell_rows = 0;
+};
 
 HalfBlockLayout half_block_layout(int columns, int rows) {
     HalfBlockLayout layout;
@@ -90,11 +99,91 @@ HalfBlockLayout half_block_layout(int columns, int rows) {
     return layout;
 }
 
-void append_half_block_picture(const uint8_t* screen, int columns, int rows, std::string& out) {
+using machine::TextScreen;
+constexpr int CELL_WIDTH = SCREEN_WIDTH / TextScreen::COLUMNS;
+constexpr int CELL_HEIGHT = SCREEN_HEIGHT / TextScreen::ROWS;
+
+// A text row that shows: its terminal row and the terminal columns [first, last) it takes.
+struct TextSpan {
+    int first = 0;
+    int last = 0;
+};
+struct PlacedRow {
+    int text_row;
+    int row;
+    TextSpan span;
+};
+
+// Each text row at its place on the picture, its 80 columns centred on the terminal: spread
+// over the picture's rows where it has 25 or more, else, with fewer, the rows up to the cursor.
+// None below 80 columns, where the text would not fit.
+std::vector<PlacedRow> place_text_rows(const TextScreen& text, int columns, const HalfBlockLayout& layout) {
+    std::vector<PlacedRow> placed;
+    if (columns < TextScreen::COLUMNS) return placed;
+    const int left = (columns - TextScreen::COLUMNS) / 2;
+    const int shown_rows = std::min(layout.cell_rows, int{TextScreen::ROWS});
+    const int first_row = std::clamp(text.cursor_row() + 1 - shown_rows, 0, TextScreen::ROWS - shown_rows);
+    for (int text_row = first_row; text_row < first_row + shown_rows; ++text_row) {
+        int first = 0;
+        int end = TextScreen::COLUMNS;
+        while (first < end && text.cell(first, text_row) == TextScreen::Cell{}) ++first;
+        while (end > first && text.cell(end - 1, text_row) == TextScreen::Cell{}) --end;
+        if (first == end) continue;
+        int row = layout.cell_rows >= TextScreen::ROWS ? layout.top + text_row * layout.cell_rows / TextScreen::ROWS
+                                                       : layout.top + text_row - first_row;
+        placed.push_back({text_row, row, {left + first, left + end}});
+    }
+    return placed;
+}
+
+// The characters of a placed text row: white, each on the colour of the screen under its cell.
+void append_text_row(const TextScreen& text, const uint8_t* screen, const PlacedRow& placed, std::string& out) {
+    constexpr Rgb WHITE{255, 255, 255};
+    const int left = placed.span.first;
+    int column = 0;
+    while (text.cell(column, placed.text_row) == TextScreen::Cell{}) ++column;
+    // One conversion a row: every Shift-JIS character gives one UTF-8 character, U+FFFD for those
+    // it lacks. The blank cells before the first character are one byte each.
+    std::string characters = shift_jis::to_utf8(std::string_view(text.row_text(placed.text_row)).substr(column));
+    append_position(placed.row, left, out);
+    append_colour(38, WHITE, out);
+    Rgb background{};
+    bool known = false;
+    size_t at = 0;
+    const int first_column = column;
+    while (column < TextScreen::COLUMNS && at < characters.size()) {
+        int cells = text.cell(column, placed.text_row).code > 0xFF ? 2 : 1;
+        Rgb under = average(screen, {column * CELL_WIDTH, (column + cells) * CELL_WIDTH},
+                            {placed.text_row * CELL_HEIGHT, (placed.text_row + 1) * CELL_HEIGHT});
+        if (!known || under != background) append_colour(48, under, out);
+        background = under;
+        known = true;
+        size_t length = std::min(characters.size() - at, shift_jis::utf8_length(static_cast<unsigned char>(characters[at])));
+        out.append(characters, at, length);
+        at += length;
+        column += cells;
+        // The terminal may give a character of ambiguous width one cell: the next one goes where
+        // the text screen has it.
+        if (cells == 2) append_position(placed.row, left + column - first_column, out);
+    }
+    out += "\x1b[0m";
+}
+
+}  // namespace
+
+void append_half_block_picture(const uint8_t* screen, const machine::TextScreen* text, int columns, int rows,
+                               std::string& out) {
     const HalfBlockLayout layout = half_block_layout(columns, rows);
+    std::vector<PlacedRow> placed;
+    if (text != nullptr) placed = place_text_rows(*text, columns, layout);
     const int width = layout.width;
     const int height = layout.height;
     for (int row = 0; row < layout.cell_rows; ++row) {
+        // The cells of a text row are left to it: each cell is written once a frame, so that
+        // the text does not flicker while the terminal takes the frame in.
+        TextSpan leave;
+        for (const PlacedRow& p : placed)
+            if (p.row == layout.top + row) leave = p.span;
         append_position(layout.top + row, layout.left, out);
         Span upper = covered(row * 2, height, SCREEN_HEIGHT);
         bool has_lower = row * 2 + 1 < height;
@@ -103,8 +192,16 @@ void append_half_block_picture(const uint8_t* screen, int columns, int rows, std
         Rgb foreground{};
         Rgb background{};
         bool known = false;
+        bool skipped = false;
         if (!has_lower) out += "\x1b[49m";
         for (int column = 0; column < width; ++column) {
+            int x = layout.left + column;
+            if (x >= leave.first && x < leave.last) {
+                skipped = true;
+                continue;
+            }
+            if (skipped) append_position(layout.top + row, x, out);
+            skipped = false;
             Span xs = covered(column, width, SCREEN_WIDTH);
             Rgb top_colour = average(screen, xs, upper);
             if (!known || top_colour != foreground) append_colour(38, top_colour, out);
@@ -119,53 +216,8 @@ void append_half_block_picture(const uint8_t* screen, int columns, int rows, std
         }
         out += "\x1b[0m";
     }
-}
-
-void append_text_rows(const machine::TextScreen& text, const uint8_t* screen, int columns, int rows, std::string& out) {
-    using machine::TextScreen;
-    constexpr int CELL_WIDTH = SCREEN_WIDTH / TextScreen::COLUMNS;
-    constexpr int CELL_HEIGHT = SCREEN_HEIGHT / TextScreen::ROWS;
-    constexpr Rgb WHITE{255, 255, 255};
-    if (columns < TextScreen::COLUMNS) return;
-    const HalfBlockLayout layout = half_block_layout(columns, rows);
-    const int left = (columns - TextScreen::COLUMNS) / 2;
-    // With fewer rows than the text screen, those that show are the ones up to the cursor.
-    const int shown_rows = std::min(layout.cell_rows, int{TextScreen::ROWS});
-    const int first_row = std::clamp(text.cursor_row() + 1 - shown_rows, 0, TextScreen::ROWS - shown_rows);
-    for (int text_row = first_row; text_row < first_row + shown_rows; ++text_row) {
-        std::string row_text = text.row_text(text_row);
-        size_t first = row_text.find_first_not_of(' ');
-        if (first == std::string::npos) continue;
-        int row = layout.cell_rows >= TextScreen::ROWS ? layout.top + text_row * layout.cell_rows / TextScreen::ROWS
-                                                       : layout.top + text_row - first_row;
-        // One conversion a row: every Shift-JIS character gives one UTF-8 character, U+FFFD
-        // for those it lacks.
-        std::string characters = shift_jis::to_utf8(std::string_view(row_text).substr(first));
-        size_t at = 0;
-        int column = static_cast<int>(first);  // row_text holds one byte a cell up to `first`
-        append_position(row, left + column, out);
-        append_colour(38, WHITE, out);
-        Rgb background{};
-        bool known = false;
-        while (column < TextScreen::COLUMNS && at < characters.size()) {
-            const TextScreen::Cell& cell = text.cell(column, text_row);
-            int cells = cell.code > 0xFF ? 2 : 1;
-            Rgb under = average(screen, {column * CELL_WIDTH, (column + cells) * CELL_WIDTH},
-                                {text_row * CELL_HEIGHT, (text_row + 1) * CELL_HEIGHT});
-            if (!known || under != background) append_colour(48, under, out);
-            background = under;
-            known = true;
-            auto lead = static_cast<unsigned char>(characters[at]);
-            size_t length = std::min(characters.size() - at, size_t{lead >= 0xF0 ? 4u : lead >= 0xE0 ? 3u : lead >= 0xC0 ? 2u : 1u});
-            out.append(characters, at, length);
-            at += length;
-            column += cells;
-            // The terminal may give a character of ambiguous width one cell: the next one goes
-            // where the text screen has it.
-            if (cells == 2) append_position(row, left + column, out);
-        }
-        out += "\x1b[0m";
-    }
+    if (text != nullptr)
+        for (const PlacedRow& p : placed) append_text_row(*text, screen, p, out);
 }
 
 }  // namespace host

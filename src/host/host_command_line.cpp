@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 
@@ -39,28 +41,62 @@ bool take_option(std::string_view argument, HostSettings& settings, std::string&
     return option->apply(value, settings, error);
 }
 
+// No option letter of the program names a top-level directory that a Linux system has, so
+// the file system itself tells a path from an option.
+bool is_host_path(const std::string& argument) {
+    if (argument.size() < 2 || argument[0] != '/') return false;
+    std::string top = argument.substr(0, argument.find('/', 1));
+    struct stat status;
+    return top.size() > 1 && ::stat(top.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace
 
 HostCommandLine split_host_options(const std::vector<std::string>& arguments) {
     HostCommandLine result;
+    bool host_options_ended = false;
     for (const std::string& argument : arguments) {
-        if (argument.rfind("--", 0) != 0) {
+        if (host_options_ended) {
             result.program_arguments.push_back(argument);
-        } else if (result.error.empty()) {
-            take_option(argument, result.settings, result.error);
+        } else if (argument == "--") {
+            host_options_ended = true;
+        } else if (argument.rfind("--", 0) == 0) {
+            if (result.error.empty()) take_option(argument, result.settings, result.error);
+        } else if (is_host_path(argument)) {
+            result.program_arguments.push_back("A:" + argument);
+        } else {
+            result.program_arguments.push_back(argument);
         }
     }
     return result;
 }
 
 std::string host_options_help() {
-    std::string text = "Host options (taken out before the program sees its command line):\n";
+    // Two columns within 79: the option, then its help in words wrapped at the line's end.
+    constexpr size_t HELP_COLUMN = 26;
+    constexpr size_t LINE_END = 79;  // the last column a line may fill
+    std::string text;
     for (const HostOption& option : host_options()) {
-        std::string spelled = "  --" + std::string(option.name);
-        if (!option.value.empty()) spelled += "=" + std::string(option.value);
-        spelled.resize(std::max<size_t>(spelled.size() + 2, 36), ' ');
-        text += spelled + std::string(option.help);
-        text += "\n";
+        std::string line = "  --" + std::string(option.name);
+        if (!option.value.empty()) line += "=" + std::string(option.value);
+        if (line.size() + 2 > HELP_COLUMN) {
+            text += line + "\n";
+            line.clear();
+        }
+        line.resize(HELP_COLUMN, ' ');
+        std::string_view words = option.help;
+        while (!words.empty()) {
+            size_t end = words.find(' ');
+            std::string_view word = words.substr(0, end);
+            if (line.size() > HELP_COLUMN && line.size() + 1 + word.size() > LINE_END) {
+                text += line + "\n";
+                line.assign(HELP_COLUMN, ' ');
+            }
+            if (line.size() > HELP_COLUMN) line += ' ';
+            line += word;
+            words = end == std::string_view::npos ? std::string_view{} : words.substr(end + 1);
+        }
+        text += line + "\n";
     }
     return text;
 }

@@ -7,23 +7,38 @@
 namespace host {
 namespace {
 
-bool apply_help(std::string_view, HostSettings& settings, std::string&) {
-    settings.help = true;
+// --help, --version: an option without a value sets its flag.
+template <bool HostSettings::*flag>
+bool apply_flag(std::string_view, HostSettings& settings, std::string&) {
+    settings.*flag = true;
     return true;
+}
+
+// A value that must be one of a few names; `refusal` says which when it is none of them.
+template <typename Choice, size_t N>
+bool choose(std::string_view value, const std::pair<std::string_view, Choice> (&names)[N], Choice& field,
+            std::string_view refusal, std::string& error) {
+    for (const auto& [name, choice] : names) {
+        if (value == name) {
+            field = choice;
+            return true;
+        }
+    }
+    error = std::string(refusal) + ", not \"" + std::string(value) + "\"";
+    return false;
+}
+
+bool apply_console(std::string_view value, HostSettings& settings, std::string& error) {
+    constexpr std::pair<std::string_view, ConsoleChoice> NAMES[] = {
+        {"utf8", ConsoleChoice::utf8}, {"sjis", ConsoleChoice::sjis}, {"locale", ConsoleChoice::locale}};
+    return choose(value, NAMES, settings.console, "--console takes utf8, sjis or locale", error);
 }
 
 bool apply_display(std::string_view value, HostSettings& settings, std::string& error) {
     constexpr std::pair<std::string_view, Display> NAMES[] = {
         {"auto", Display::automatic}, {"none", Display::none}, {"window", Display::window},
         {"terminal", Display::terminal}};
-    for (const auto& [name, display] : NAMES) {
-        if (value == name) {
-            settings.display = display;
-            return true;
-        }
-    }
-    error = "--display takes auto, window, terminal or none, not \"" + std::string(value) + "\"";
-    return false;
+    return choose(value, NAMES, settings.display, "--display takes auto, window, terminal or none", error);
 }
 
 bool apply_scale(std::string_view value, HostSettings& settings, std::string& error) {
@@ -81,12 +96,8 @@ bool apply_board(std::string_view value, HostSettings& settings, std::string& er
 }
 
 bool apply_text_plane(std::string_view value, HostSettings& settings, std::string& error) {
-    if (value != "on" && value != "off") {
-        error = "--text-plane takes on or off, not \"" + std::string(value) + "\"";
-        return false;
-    }
-    settings.text_plane = value == "on";
-    return true;
+    constexpr std::pair<std::string_view, bool> NAMES[] = {{"on", true}, {"off", false}};
+    return choose(value, NAMES, settings.text_plane, "--text-plane takes on or off", error);
 }
 
 // --port-trace, --snapshot, --frame-dump: a file name into the field the row names.
@@ -101,7 +112,8 @@ bool apply_file(std::string_view value, HostSettings& settings, std::string& err
 }
 
 constexpr HostOption HOST_OPTIONS[] = {
-    {"help", "", "list the host options and end", apply_help},
+    {"help", "", "show this page and end", apply_flag<&HostSettings::help>},
+    {"version", "", "show the program's and the project's versions and end", apply_flag<&HostSettings::version>},
     {"display", "auto|window|terminal|none", "where the screen is shown (auto: the best available)",
      apply_display},
     {"keys", "FILE", "drive the keyboard from a script of key tokens instead of a person", apply_keys},
@@ -110,6 +122,8 @@ constexpr HostOption HOST_OPTIONS[] = {
     {"board", "none|K", "put the board at port base 0x00D0 + 0x100 x K, or leave it out", apply_board},
     {"ems", "PAGES", "expanded memory in 16 KiB pages (default 2048; 0: no EMS driver)", apply_ems},
     {"port-trace", "FILE", "write every port access, one line each", apply_file<&HostSettings::port_trace_file>},
+    {"console", "utf8|sjis|locale", "the program's text on standard output as UTF-8 or as its own Shift-JIS "
+     "(default locale: Shift-JIS only under a Shift-JIS locale)", apply_console},
     {"scale", "N", "the window's scale factor (default: the largest that fits)", apply_scale},
     {"text-plane", "on|off", "show the text screen over the picture (off: the board's picture alone)",
      apply_text_plane},

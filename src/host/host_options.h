@@ -1,6 +1,7 @@
 // The options of the simulated machine: arguments that begin with two dashes. They are taken
 // out of the command line before the program sees it (no argument of the program begins with
 // "--"), so the program's own command line stays exactly what a PC-98 user would type.
+// "--" alone ends them: every argument after it goes to the program as it stands.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +13,13 @@
 namespace host {
 
 enum class Display : uint8_t { automatic, none, window, terminal };
+// The encoding of the program's standard output on the host; `locale` follows LC_CTYPE.
+enum class ConsoleChoice : uint8_t { locale, utf8, sjis };
 
 // What the host options ask for.
 struct HostSettings {
     bool help = false;
+    bool version = false;
     Display display = Display::automatic;
     int scale = 0;          // the window's scale factor; 0: the largest that fits the desktop
     std::string keys_file;  // "" when the keyboard is not driven by a script
@@ -24,6 +28,7 @@ struct HostSettings {
     std::string snapshot_file;
     std::string frame_dump_file;
     uint16_t ems_pages = 2048;  // expanded memory in 16 KiB pages; 0: no EMS driver
+    ConsoleChoice console = ConsoleChoice::locale;
     bool text_plane = true;     // the text screen shown over the picture (window, terminal, snapshot)
 };
 
@@ -44,6 +49,9 @@ struct HostCommandLine {
     std::string error;                           // "" when every host option was taken
 };
 
+// Before "--", an argument that begins with "/" and whose first component is a directory of the
+// host ("/home/me/pic.jpg") is a host path and reaches the program as "A:/home/me/pic.jpg";
+// every other "/" argument stays an option of the program ("/m6", "/Y", "/?"), as on MS-DOS.
 HostCommandLine split_host_options(const std::vector<std::string>& arguments);
 
 // The text of --help.

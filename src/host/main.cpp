@@ -2,13 +2,15 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "host/console_encoding.h"
 #include "host/front_end_choice.h"
+#include "host/help_page.h"
+#include "host/host_files.h"
 #include "host/host_options.h"
 #include "host/png_files.h"
 #include "host/run_program.h"
@@ -20,55 +22,46 @@ machine::Machine* interrupted_machine = nullptr;
 // Ctrl-C only raises the flag; the machine acts on it at the program's next console call.
 void on_interrupt(int) { interrupted_machine->break_pending = true; }
 
-bool load_key_script(const std::string& file, machine::KeyScript& script, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the key script " + file;
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return script.load(text.str(), error);
+// The program's own code for a bad command line serves the host's refusals too: a bad host
+// option, a key script or an output file that cannot serve, a front end that cannot be had.
+constexpr int HOST_ERROR = 2;
+
+int refuse(const std::string& error) {
+    std::fprintf(stderr, "mirupix: %s\n", error.c_str());
+    return HOST_ERROR;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    constexpr int HOST_ERROR = 2;  // the program's own code for a bad command line
     host::HostCommandLine command_line = host::split_host_options({argv + 1, argv + argc});
-    if (!command_line.error.empty()) {
-        std::fprintf(stderr, "mirupix: %s\n", command_line.error.c_str());
-        return HOST_ERROR;
-    }
-    if (command_line.settings.help) {
-        std::fputs(host::host_options_help().c_str(), stdout);
+    if (!command_line.error.empty()) return refuse(command_line.error);
+    const host::HostSettings& settings = command_line.settings;
+    if (settings.help || settings.version) {
+        std::fputs((settings.help ? host::help_page() : host::version_text()).c_str(), stdout);
         return 0;
     }
 
     static machine::Machine machine;
     std::string error;
-    if (!command_line.settings.keys_file.empty() &&
-        !load_key_script(command_line.settings.keys_file, machine.key_script, error)) {
-        std::fprintf(stderr, "mirupix: %s\n", error.c_str());
-        return HOST_ERROR;
-    }
-    const host::HostSettings& settings = command_line.settings;
+    if (!settings.keys_file.empty() && !host::load_key_script(settings.keys_file, machine.key_script, error))
+        return refuse(error);
+    for (const std::string* picture : {&settings.snapshot_file, &settings.frame_dump_file})
+        if (!picture->empty() && !host::can_write(*picture, error)) return refuse(error);
     if (settings.board_index < 0) machine.bus.detach(machine.board);
     else machine.bus.attach(machine.board, settings.board_index);
     // Made only when asked for: a file stream, even one never opened, costs its locale's set-up.
     std::unique_ptr<std::ofstream> port_trace;
     if (!settings.port_trace_file.empty()) {
+        if (!host::can_write(settings.port_trace_file, error)) return refuse(error);
         port_trace = std::make_unique<std::ofstream>(settings.port_trace_file, std::ios::binary);
-        if (!*port_trace) {
-            std::fprintf(stderr, "mirupix: cannot write the port trace %s\n", settings.port_trace_file.c_str());
-            return HOST_ERROR;
-        }
+        if (!*port_trace) return refuse("cannot write the port trace " + settings.port_trace_file);
         machine.bus.start_trace(*port_trace);
     }
     machine.ems.settings.installed = settings.ems_pages > 0;
     machine.ems.settings.pages = settings.ems_pages;
     machine.console.keep_output = false;
-    machine.console.pass_through_to(STDOUT_FILENO);
+    machine.console.pass_through_to(STDOUT_FILENO, host::console_encoding(settings.console));
 
     interrupted_machine = &machine;
     struct sigaction action = {};
@@ -77,25 +70,27 @@ int main(int argc, char** argv) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
 
-    std::unique_ptr<machine::FrontEnd> front_end =
-        host::open_front_end(command_line.settings.display, command_line.settings.scale, error);
-    if (!error.empty()) {
-        std::fprintf(stderr, "mirupix: %s\n", error.c_str());
-        return HOST_ERROR;
-    }
+    std::unique_ptr<machine::FrontEnd> front_end = host::open_front_end(settings.display, settings.scale, error);
+    if (!error.empty()) return refuse(error);
     machine.text_plane_shown = settings.text_plane;
     host::check_text_font(front_end.get(), settings);
     machine.front_end = front_end.get();
-    int code = host::run_program(machine, command_line.program_arguments);
+    int code = host::run_for_each_file(machine, command_line.program_arguments);
     machine.front_end = nullptr;
 
     // Every way the program ends comes back here; the terminal, given back first, shows what
-    // follows.
+    // follows. An output lost after all (a full disk) is not hidden behind a run that succeeded.
     front_end.reset();
     machine.bus.finish_trace();
-    if (!settings.snapshot_file.empty() && !host::write_snapshot(machine, settings.snapshot_file))
+    bool written = !port_trace || port_trace->flush().good();
+    if (!written) std::fprintf(stderr, "mirupix: cannot write %s\n", settings.port_trace_file.c_str());
+    if (!settings.snapshot_file.empty() && !host::write_snapshot(machine, settings.snapshot_file)) {
         std::fprintf(stderr, "mirupix: cannot write %s\n", settings.snapshot_file.c_str());
-    if (!settings.frame_dump_file.empty() && !host::write_frame_dump(machine.board, settings.frame_dump_file))
+        written = false;
+    }
+    if (!settings.frame_dump_file.empty() && !host::write_frame_dump(machine.board, settings.frame_dump_file)) {
         std::fprintf(stderr, "mirupix: cannot write %s\n", settings.frame_dump_file.c_str());
-    return code;
+        written = false;
+    }
+    return code == 0 && !written ? HOST_ERROR : code;
 }

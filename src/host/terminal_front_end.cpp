@@ -158,13 +158,9 @@ void TerminalFrontEnd::draw(machine::Machine& machine, bool force) {
         size.ws_col = 80;
         size.ws_row = 24;
     }
-    // The frame as one update where the terminal knows how (mode 2026), so that the text does not
-    // flicker under the picture drawn before it; other terminals ignore the mode.
-    output_ = "\x1b[?2026h";
+    output_.clear();
     if (fresh) output_ += "\x1b[0m\x1b[2J";
-    append_half_block_picture(screen_.data(), size.ws_col, size.ws_row, output_);
-    if (text_shown) append_text_rows(text, screen_.data(), size.ws_col, size.ws_row, output_);
-    output_ += "\x1b[?2026l";
+    append_half_block_picture(screen_.data(), text_shown ? &text : nullptr, size.ws_col, size.ws_row, output_);
     write_all(out_fd_, output_);
     shown_ = screen_;
     shown_text_ = text_drawn;

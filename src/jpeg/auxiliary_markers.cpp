@@ -8,7 +8,6 @@
 #include "app/way_out.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/byte_reader.h"
-#include "jpeg/frame_header.h"
 #include "jpeg/segment_reader.h"
 
 namespace jpeg {

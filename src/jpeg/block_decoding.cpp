@@ -1,10 +1,7 @@
 #include "jpeg/block_decoding.h"
 
 #include <array>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 #include "jpeg/bit_stream.h"
 #include "jpeg/decoder_state.h"
@@ -39,14 +36,6 @@ namespace {
     }
 }
 
-inline void clear_block(int16_t* block) {
-#if defined(__SSE2__)
-    for (int k = 0; k < 64; k += 8) _mm_store_si128(reinterpret_cast<__m128i*>(block + k), _mm_setzero_si128());
-#else
-    for (int k = 0; k < 64; ++k) block[k] = 0;
-#endif
-}
-
 // Where block decoding puts the coefficient of zig-zag position l: its place in the transposed
 // block, or for the positions past 63 that a run in damaged data reaches, or that a pair of codes
 // counts from position 63 (63 + 31 at most), one spare entry after the block, which the inverse
@@ -69,7 +58,7 @@ public:
     // The cleared coefficients of the next block: 64 entries in transposed order and a spare one.
     int16_t* next_coefficients() {
         int16_t* coefficients = coefficients_[count_];
-        clear_block(coefficients);
+        std::memset(coefficients, 0, 64 * sizeof(int16_t));
         return coefficients;
     }
     // The coefficients just gathered, to be dequantised with `quantisers` into `block`.
@@ -78,12 +67,15 @@ public:
         blocks_[count_] = block;
         ++count_;
     }
+    // With the inverse DCT of form F.
+    template <SimdForm F>
     void finish() {
+        constexpr InverseDct transform = INVERSE_DCT<F>;
         int b = 0;
         for (; b + 1 < count_; b += 2)
-            dequantise_inverse_dct_pair(coefficients_[b], quantisers_[b], blocks_[b], coefficients_[b + 1],
-                                        quantisers_[b + 1], blocks_[b + 1]);
-        if (b < count_) dequantise_inverse_dct(coefficients_[b], quantisers_[b], blocks_[b]);
+            transform.two(coefficients_[b], quantisers_[b], blocks_[b], coefficients_[b + 1], quantisers_[b + 1],
+                          blocks_[b + 1]);
+        if (b < count_) transform.one(coefficients_[b], quantisers_[b], blocks_[b]);
         count_ = 0;
     }
 
@@ -199,17 +191,19 @@ inline ScanTables tables_of(int c) {
     }
 }
 
+template <SimdForm F>
 [[gnu::always_inline]] inline void decode_one_mcu(int decoded) {
     restart_check();
     BitStream in;
     PendingBlocks pending;
     decode_components(in, pending, decoded);
-    pending.finish();
+    pending.finish<F>();
     in.commit();
 }
 
 // Two MCUs of a scan whose components are all 1x1, one block each: the second in block
 // column 1.
+template <SimdForm F>
 [[gnu::always_inline]] inline void decode_two_mcus(int decoded) {
     PendingBlocks pending;
     restart_check();
@@ -229,20 +223,40 @@ inline ScanTables tables_of(int c) {
         }
     }
     in.commit();
-    pending.finish();
+    pending.finish<F>();
+}
+
+template <SimdForm F>
+void decode_mcu() {
+    decode_one_mcu<F>(state.component_count);
+}
+template <SimdForm F>
+void decode_mcu_luma() {
+    decode_one_mcu<F>(1);
+}
+template <SimdForm F>
+void decode_mcu_pair() {
+    decode_two_mcus<F>(state.component_count);
+}
+template <SimdForm F>
+void decode_mcu_luma_pair() {
+    decode_two_mcus<F>(1);
 }
 
 }  // namespace
 
-void decode_mcu() { decode_one_mcu(state.component_count); }
+McuDecoders mcu_decoders(SimdForm form) {
+    return with_simd_form(form, []<SimdForm F>() {
+        return McuDecoders{decode_mcu<F>, decode_mcu_luma<F>, decode_mcu_pair<F>, decode_mcu_luma_pair<F>};
+    });
+}
 
-void decode_mcu_luma() { decode_one_mcu(1); }
+namespace {
 
-void decode_mcu_pair() { decode_two_mcus(state.component_count); }
-
-void decode_mcu_luma_pair() { decode_two_mcus(1); }
-
-void decode_mcu_dc() {
+// Every block's codes read and its component's predictor kept up; the block's mean sample stored
+// in its entry 0 where KEEP_DC.
+template <bool KEEP_DC>
+[[gnu::always_inline]] inline void read_dc_terms() {
     restart_check();
     BitStream in;
     for (int c = 0; c < state.component_count; ++c) {
@@ -250,12 +264,20 @@ void decode_mcu_dc() {
         for (int j = 0; j < t.component.v_samp; ++j) {
             for (int k = 0; k < t.component.h_samp; ++k) {
                 t.component.dc_pred = wrap16(t.component.dc_pred + in.dc_difference(t.dc_table));
-                state.coef_blocks[c][k][j][0] = static_cast<int16_t>(wrap16(t.component.dc_pred * t.quant.values[0]) / 8);
+                if constexpr (KEEP_DC)
+                    state.coef_blocks[c][k][j][0] =
+                        static_cast<int16_t>(wrap16(t.component.dc_pred * t.quant.values[0]) / 8);
                 skip_ac_codes(in, t.ac_table);
             }
         }
     }
     in.commit();
 }
+
+}  // namespace
+
+void decode_mcu_dc() { read_dc_terms<true>(); }
+
+void skip_mcu() { read_dc_terms<false>(); }
 
 }  // namespace jpeg

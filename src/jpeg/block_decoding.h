@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "jpeg/simd_form.h"
+
 namespace jpeg {
 
 // EXTEND_THRESHOLD[s] = 2^(s-1); EXTEND_OFFSET[s] = 1 - 2^s (0 for categories 0 and 16).
@@ -26,17 +28,25 @@ constexpr int16_t extend(uint16_t v, int16_t s) {
     return static_cast<int16_t>(v + (below & EXTEND_OFFSET[s]));
 }
 
-// Every block of every scan component: dequantised, then samples (x16, no level shift).
-void decode_mcu();
-// Scan component 0 as decode_mcu does; the codes of the others are read and dropped.
-void decode_mcu_luma();
+// The MCU decoders of one form of the inverse DCT, which they all take (jpeg/simd_form.h).
+struct McuDecoders {
+    // Every block of every scan component: dequantised, then samples (x16, no level shift).
+    void (*full)();
+    // Scan component 0 as full does; the codes of the others are read and dropped.
+    void (*luma)();
+    // Two MCUs of a scan whose components are all 1x1, as two calls of full or luma would make
+    // them: the first MCU's blocks into coef_blocks[c][0][0], the second's into
+    // coef_blocks[c][1][0] (which such a scan leaves unused), their inverse DCTs taken two at a
+    // time across both.
+    void (*pair)();
+    void (*luma_pair)();
+};
+McuDecoders mcu_decoders(SimdForm form);
+
 // Entry 0 of every block: the block's mean sample. AC codes read and dropped; no inverse DCT.
 void decode_mcu_dc();
-// Two MCUs of a scan whose components are all 1x1, as two calls of decode_mcu or
-// decode_mcu_luma would make them: the first MCU's blocks into coef_blocks[c][0][0], the
-// second's into coef_blocks[c][1][0] (which such a scan leaves unused), their inverse DCTs taken
-// two at a time across both.
-void decode_mcu_pair();
-void decode_mcu_luma_pair();
+// The codes read and the DC predictors kept up, nothing stored: an MCU whose pixels the output
+// mode never shows, so that the next MCUs are read from the right bits and predictions.
+void skip_mcu();
 
 }  // namespace jpeg

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "jpeg/decoder_state.h"
 #include "jpeg/fixed_point.h"
+#include "jpeg/simd_form.h"
 
 namespace jpeg {
 
@@ -29,31 +31,55 @@ inline void store_rgb_pixel(uint8_t* out, int16_t y, int16_t cb, int16_t cr) {
     out[2] = clamp_x4(wrap16(y4 + mul_high(CB_TO_B, cb)));
 }
 
-// X: the pixel column of the MCU's left edge. The three fixed converters give exactly the
-// bytes of convert_mcu_general for their factors (luminance 1x1, 2x1, 2x2; chroma 1x1).
-void convert_mcu_h1v1(int16_t x);
-void convert_mcu_h2v1(int16_t x);
-void convert_mcu_h2v2(int16_t x);
-void convert_mcu_general(int16_t x);
+// Where an MCU's pixel row r starts: 3 x X bytes into rows[r].
+inline uint8_t* pixel_at(uint8_t* const* rows, int row, int16_t x) { return rows[row] + 3 * static_cast<int32_t>(x); }
 
-// The converters into rows of the caller's: MCU row r at rows[r] + 3 x X.
-void convert_mcu_h1v1_into(uint8_t* const* rows, int16_t x);
-void convert_mcu_h2v1_into(uint8_t* const* rows, int16_t x);
-void convert_mcu_h2v2_into(uint8_t* const* rows, int16_t x);
+// MCU row r into rows[r] from byte 3 x X on: the converters of the scan routines, the block
+// writers and the half-size converters each give their own rows.
+using RowsConverter = void (*)(uint8_t* const* rows, int16_t x);
+
+// The general converter, for any factors: into the band's rows, and into rows of the caller's.
+void convert_mcu_general(int16_t x);
 void convert_mcu_general_into(uint8_t* const* rows, int16_t x);
 
-// The forms the fixed converters choose between: base on every processor of the build (SSE2
-// lanes where it has them), avx2 only where has_avx2(). Named for the tests, which hold each to
-// convert_mcu_general.
-namespace base {
+// The fixed converters (luminance 1x1, 2x1, 2x2; chroma 1x1) give exactly the bytes of
+// convert_mcu_general for their factors, in every form: pixel by pixel (scalar), eight at a
+// time (SSE2), 32 at a time (AVX2).
+struct FixedConverters {
+    RowsConverter h1v1, h2v1, h2v2;
+};
+namespace scalar {
 void convert_mcu_h1v1(uint8_t* const* rows, int16_t x);
 void convert_mcu_h2v1(uint8_t* const* rows, int16_t x);
 void convert_mcu_h2v2(uint8_t* const* rows, int16_t x);
-}  // namespace base
+}  // namespace scalar
+namespace sse2 {
+void convert_mcu_h1v1(uint8_t* const* rows, int16_t x);
+void convert_mcu_h2v1(uint8_t* const* rows, int16_t x);
+void convert_mcu_h2v2(uint8_t* const* rows, int16_t x);
+}  // namespace sse2
 namespace avx2 {
 void convert_mcu_h1v1(uint8_t* const* rows, int16_t x);
 void convert_mcu_h2v1(uint8_t* const* rows, int16_t x);
 void convert_mcu_h2v2(uint8_t* const* rows, int16_t x);
 }  // namespace avx2
+
+template <SimdForm F>
+inline constexpr FixedConverters FIXED_CONVERTERS = {scalar::convert_mcu_h1v1, scalar::convert_mcu_h2v1,
+                                                     scalar::convert_mcu_h2v2};
+#if defined(__x86_64__)
+template <>
+inline constexpr FixedConverters FIXED_CONVERTERS<SimdForm::sse2> = {sse2::convert_mcu_h1v1, sse2::convert_mcu_h2v1,
+                                                                     sse2::convert_mcu_h2v2};
+template <>
+inline constexpr FixedConverters FIXED_CONVERTERS<SimdForm::avx2> = {avx2::convert_mcu_h1v1, avx2::convert_mcu_h2v1,
+                                                                     avx2::convert_mcu_h2v2};
+#endif
+
+// A converter into the band's rows, as the scan routines take it.
+template <RowsConverter CONVERT>
+void into_band(int16_t x) {
+    CONVERT(state.band_rows, x);
+}
 
 }  // namespace jpeg

@@ -134,6 +134,10 @@ struct DecoderState {
 
 extern DecoderState state;
 
+// Whether an image of this many lines, placed at image_top, keeps every picture line number
+// within 1 to 32767 lines: the frame header and DNL both hold image_height to it.
+inline bool fits_below_image_top(int32_t lines) { return lines > 0 && state.image_top + lines <= INT16_MAX; }
+
 // What the decoding of one image carries over from the one before: DC predictors, the bit
 // reader and the restart interval start again, for a further image of a file as for a new file.
 void reset_entropy_state();

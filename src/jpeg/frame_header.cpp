@@ -92,8 +92,6 @@ bool parse_frame_header(bool extended) {
 // The heights of the earlier images of a file add up to the line at which a further image
 // starts (with -y); picture line numbers are 16-bit, so the images of one file may not reach
 // beyond line 32767 together. For the first image this is the plain check of the height.
-bool fits_below_image_top(int32_t lines) { return lines > 0 && state.image_top + lines <= INT16_MAX; }
-
 int16_t find_component(int16_t id) {
     for (int16_t i = 0; i < state.component_count; ++i) {
         if (state.components[i].id == id) return i;

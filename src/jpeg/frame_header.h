@@ -9,10 +9,6 @@ namespace jpeg {
 // was decoded, false for a frame that ends before its scan.
 bool parse_frame_header(bool extended);
 
-// Whether an image of this many lines, placed at image_top, keeps every picture line number
-// within 1 to 32767 lines: the frame header and DNL both hold image_height to it.
-bool fits_below_image_top(int32_t lines);
-
 // Index into components of the first of the frame's components with this id, or -1.
 int16_t find_component(int16_t id);
 

@@ -14,15 +14,26 @@ namespace {
 constexpr uint16_t DC_SYMBOL_CAPACITY = 16;
 constexpr uint16_t AC_SYMBOL_CAPACITY = 256;
 
-// One table definition from the bytes at p: class-and-identifier byte, sixteen code counts,
-// then the symbols. remaining counts the segment's bytes from p on. Returns the number of codes.
-uint16_t read_table_definition(const uint8_t* p, uint16_t remaining) {
-    HuffTable table{};
+// Whether the slot holds a table made from these counts and symbols: every entry of a table
+// follows from them (and the slot's class), so the files of one encoder, which repeat their
+// definitions, build each table once in a run over many files.
+bool holds_definition(const HuffTable& slot, const uint8_t* counts, const uint8_t* symbols, uint16_t total) {
+    if (slot.loaded == 0) return false;
+    for (int i = 0; i < 16; ++i)
+        if (slot.counts[i] != counts[i]) return false;
+    for (uint16_t k = 0; k < total; ++k)
+        if (slot.symbols[k] != symbols[k]) return false;
+    return true;
+}
+
+// The table of a definition, built in its slot.
+void build_table(HuffTable& table, const uint8_t* counts, const uint8_t* symbols, TableClass table_class) {
+    table = HuffTable{};
     uint16_t total = 0;
     uint16_t code = 0;
     for (int i = 0; i < 16; ++i) {
         table.value_index[i] = total;
-        table.counts[i] = p[1 + i];
+        table.counts[i] = counts[i];
         table.min_code[i] = code;
         code = static_cast<uint16_t>(code + table.counts[i]);
         table.code_limit[i] = code;
@@ -37,6 +48,24 @@ uint16_t read_table_definition(const uint8_t* p, uint16_t remaining) {
         }
     }
     table.first_length_index = static_cast<int16_t>(shortest - 1);
+    for (uint16_t k = 0; k < total; ++k) table.symbols[k] = symbols[k];
+    for (int i = 0; i < 16; ++i) {
+        for (uint16_t j = 0; j < table.counts[i]; ++j) {
+            uint32_t value = static_cast<uint32_t>(table.min_code[i]) + j;
+            if (value < FAST_LOOKUP_LIMIT) table.fast_symbol[value] = symbols[table.value_index[i] + j];
+        }
+    }
+    table.loaded = -1;
+    fill_lookahead(table, table_class);
+}
+
+// One table definition from the bytes at p: class-and-identifier byte, sixteen code counts,
+// then the symbols. remaining counts the segment's bytes from p on. Returns the number of codes.
+// A definition is refused before its slot is touched.
+uint16_t read_table_definition(const uint8_t* p, uint16_t remaining) {
+    const uint8_t* counts = p + 1;
+    uint16_t total = 0;
+    for (int i = 0; i < 16; ++i) total = static_cast<uint16_t>(total + counts[i]);
 
     const uint8_t b = p[0];
     HuffTable* slot;
@@ -61,16 +90,9 @@ uint16_t read_table_definition(const uint8_t* p, uint16_t remaining) {
     }
 
     const uint8_t* symbols = p + 17;
-    for (uint16_t k = 0; k < total; ++k) table.symbols[k] = symbols[k];
-    for (int i = 0; i < 16; ++i) {
-        for (uint16_t j = 0; j < table.counts[i]; ++j) {
-            uint32_t value = static_cast<uint32_t>(table.min_code[i]) + j;
-            if (value < FAST_LOOKUP_LIMIT) table.fast_symbol[value] = symbols[table.value_index[i] + j];
-        }
-    }
-    table.loaded = -1;
-    fill_lookahead(table, b < 16 ? TableClass::dc : TableClass::ac);
-    *slot = table;
+    if (!holds_definition(*slot, counts, symbols, total))
+        build_table(*slot, counts, symbols, b < 16 ? TableClass::dc : TableClass::ac);
+    const HuffTable& table = *slot;
 
     if (state.info_level >= 3) {
         app::print("    : ID = %X\n", b);

@@ -1,10 +1,9 @@
-// Built with AVX2 enabled (CMakeLists.txt); called only where the processor has it.
 #include <immintrin.h>
 
 #include "jpeg/idct_vector_passes.h"
 #include "jpeg/inverse_dct.h"
 
-namespace jpeg {
+namespace jpeg::avx2 {
 namespace {
 
 struct Avx2 {
@@ -31,8 +30,8 @@ void load_rows(const int16_t* low, const int16_t* high, __m256i v[8]) {
 
 }  // namespace
 
-void dequantise_inverse_dct_pair_avx2(const int16_t* transposed0, const int16_t* quantisers0, int16_t* block0,
-                                      const int16_t* transposed1, const int16_t* quantisers1, int16_t* block1) {
+void dequantise_inverse_dct_pair(const int16_t* transposed0, const int16_t* quantisers0, int16_t* block0,
+                                 const int16_t* transposed1, const int16_t* quantisers1, int16_t* block1) {
     __m256i v[8], q[8];
     load_rows(transposed0, transposed1, v);
     load_rows(quantisers0, quantisers1, q);
@@ -42,4 +41,4 @@ void dequantise_inverse_dct_pair_avx2(const int16_t* transposed0, const int16_t*
         _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(block1 + 8 * r), reinterpret_cast<__m128i*>(block0 + 8 * r), v[r]);
 }
 
-}  // namespace jpeg
+}  // namespace jpeg::avx2

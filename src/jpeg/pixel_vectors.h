@@ -1,10 +1,10 @@
-// Eight pixels at a time for the converters, on 16-bit vector lanes. Every step is the per-pixel
+// Eight pixels at a time for the SSE2 converters, on 16-bit vector lanes. Every step is the per-pixel
 // arithmetic of store_rgb_pixel and grey_level lane by lane: pmulhw is the floored high half,
 // paddw/psubw wrap in 16 bits, and packuswb clamps a sum shifted right by 2 exactly as the two
-// comparisons do (negative to 0, 256 or more to 255).
+// comparisons do (negative to 0, 256 or more to 255). Internal to each unit that includes them,
+// so that an AVX2 unit's copies, built for AVX2, are never the ones another form calls.
 #pragma once
 
-#if defined(__SSE2__)
 #include <emmintrin.h>
 
 #include <cstdint>
@@ -12,7 +12,8 @@
 
 #include "jpeg/colour_conversion.h"
 
-namespace jpeg {
+namespace jpeg::sse2 {
+namespace {
 
 inline __m128i load_samples(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
@@ -74,6 +75,12 @@ inline void store_grey_pixels8(uint8_t* out, __m128i y) {
     store_pixel_bytes8(out, grey, grey, grey);
 }
 
-}  // namespace jpeg
+// The low twelve bytes of a vector.
+inline void store_twelve(uint8_t* out, __m128i bytes) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    const auto last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+    std::memcpy(out + 8, &last, 4);
+}
 
-#endif
+}  // namespace
+}  // namespace jpeg::sse2

@@ -1,5 +1,6 @@
 #include "jpeg/scan_driver.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/exit_codes.h"
@@ -8,6 +9,7 @@
 #include "jpeg/block_decoding.h"
 #include "jpeg/colour_conversion.h"
 #include "jpeg/decoder_state.h"
+#include "jpeg/simd_form.h"
 #include "output/band_writers.h"
 #include "output/block_writers.h"
 #include "output/eighth_conversion.h"
@@ -19,7 +21,8 @@
 namespace jpeg {
 namespace {
 
-// What runs for each MCU and each band of one scan, chosen once before the loops.
+// What runs for each MCU and each band of one scan, chosen once before the loops, all of one
+// SIMD form (jpeg/simd_form.h).
 struct ScanRoutines {
     void (*decode)();
     void (*decode_pair)();                    // two MCUs at once where the scan allows it, or none
@@ -39,42 +42,45 @@ struct SamplingCase {
     bool in_pairs;
 };
 
+template <SimdForm F>
 SamplingCase sampling_case() {
+    constexpr FixedConverters fixed = FIXED_CONVERTERS<F>;
+    const output::HalfConverters half = output::half_converters(F);
+    const output::BlockDrawers draw = output::block_drawers(F);
     const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
     const ComponentInfo& cb = state.components[state.scan_components[1].comp_index];
     const ComponentInfo& cr = state.components[state.scan_components[2].comp_index];
     const bool chroma_1x1 = cb.h_samp == 1 && cb.v_samp == 1 && cr.h_samp == 1 && cr.v_samp == 1;
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1)
-        return {convert_mcu_h1v1, output::convert_mcu_half_h1v1, output::draw_mcu_h1v1, true};
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2)
-        return {convert_mcu_h2v1, output::convert_mcu_half_h2v1, output::draw_mcu_h2v1, false};
-    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2)
-        return {convert_mcu_h2v2, output::convert_mcu_half_h2v2, output::draw_mcu_h2v2, false};
-    return {convert_mcu_general, output::convert_mcu_half_general, output::draw_mcu_general, false};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1) return {into_band<fixed.h1v1>, half.h1v1, draw.h1v1, true};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2) return {into_band<fixed.h2v1>, half.h2v1, draw.h2v1, false};
+    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2) return {into_band<fixed.h2v2>, half.h2v2, draw.h2v2, false};
+    return {convert_mcu_general, half.general, output::draw_mcu_general, false};
 }
 
 [[noreturn]] void refuse_mode() { app::fail(app::EXIT_BOARD_OR_IMAGE, "その機能は未サポートです。\n"); }
 
+template <SimdForm F>
 ScanRoutines interleaved_routines() {
-    const SamplingCase sampling = sampling_case();
-    void (*const pair)() = sampling.in_pairs ? decode_mcu_pair : nullptr;
+    const SamplingCase sampling = sampling_case<F>();
+    const McuDecoders decoders = mcu_decoders(F);
+    void (*const pair)() = sampling.in_pairs ? decoders.pair : nullptr;
     switch (state.output_mode) {
     case output::MODE_COLOUR:
-        return {decode_mcu, pair, sampling.convert, nullptr, output::write_band_full, false};
+        return {decoders.full, pair, sampling.convert, nullptr, output::write_band_full, false};
     case output::MODE_MONOCHROME: {
         const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
         const bool direct = luma.h_samp == state.max_h_samp && luma.v_samp == state.max_v_samp;
-        return {decode_mcu_luma, sampling.in_pairs ? decode_mcu_luma_pair : nullptr,
-                direct ? output::convert_mcu_grey_direct : output::convert_mcu_grey_general, nullptr,
+        return {decoders.luma, sampling.in_pairs ? decoders.luma_pair : nullptr,
+                direct ? into_band<output::GREY_DIRECT<F>> : output::convert_mcu_grey_general, nullptr,
                 output::write_band_full, false};
     }
     case output::MODE_HALF:
-        return {decode_mcu, pair, sampling.convert_half, nullptr, output::write_band_half, false};
+        return {decoders.full, pair, sampling.convert_half, nullptr, output::write_band_half, false};
     case output::MODE_BLOCK:
-        return {decode_mcu, nullptr, nullptr, sampling.draw, nullptr, false};
+        return {decoders.full, nullptr, nullptr, sampling.draw, nullptr, false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
-        return {decode_mcu, pair, sampling.convert, nullptr, output::write_band_fit, true};
+        return {decoders.full, pair, sampling.convert, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
         return {decode_mcu_dc, nullptr, output::convert_mcu_eighth, nullptr, output::write_band_eighth, false};
     default:
@@ -83,18 +89,22 @@ ScanRoutines interleaved_routines() {
 }
 
 // Block mode and monochrome of a greyscale image are drawn like colour full size. The component
-// the decoders read is 1 x 1 for the scan, so a pair reads what two decode_mcu calls read.
+// the decoders read is 1 x 1 for the scan, so a pair reads what two full decodes read.
+template <SimdForm F>
 ScanRoutines single_component_routines() {
+    const McuDecoders decoders = mcu_decoders(F);
+    void (*const grey)(int16_t) = into_band<output::GREY_DIRECT<F>>;
     switch (state.output_mode) {
     case output::MODE_COLOUR:
     case output::MODE_MONOCHROME:
     case output::MODE_BLOCK:
-        return {decode_mcu, decode_mcu_pair, output::convert_mcu_grey_direct, nullptr, output::write_band_full, false};
+        return {decoders.full, decoders.pair, grey, nullptr, output::write_band_full, false};
     case output::MODE_HALF:
-        return {decode_mcu, decode_mcu_pair, output::convert_mcu_half_grey, nullptr, output::write_band_half, false};
+        return {decoders.full, decoders.pair, output::half_converters(F).grey, nullptr, output::write_band_half,
+                false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
-        return {decode_mcu, decode_mcu_pair, output::convert_mcu_grey_direct, nullptr, output::write_band_fit, true};
+        return {decoders.full, decoders.pair, grey, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
         return {decode_mcu_dc, nullptr, output::convert_mcu_eighth_grey, nullptr, output::write_band_eighth, false};
     default:
@@ -120,13 +130,36 @@ void free_band_rows() {
     for (int32_t r = 0; r < 8 * state.max_v_samp; ++r) platform::far_free(state.band_rows[r]);
 }
 
+// The image columns of the MCUs whose pixels reach the frame: the columns the band writer sends,
+// or in block mode, where only MCUs wholly inside the frame's width are drawn (the set-up puts
+// screen_offset on an MCU's edge there), those MCUs' columns. The fit modes and one-eighth take
+// every column.
+output::ColumnSpan shown_columns(const ScanRoutines& routines, int32_t mcu_width) {
+    if (routines.draw != nullptr)
+        return {state.screen_offset, (state.screen_offset + state.frame_width) / mcu_width * mcu_width};
+    switch (state.output_mode) {
+    case output::MODE_COLOUR:
+    case output::MODE_MONOCHROME:
+    case output::MODE_BLOCK:
+        return output::columns_sent_full();
+    case output::MODE_HALF:
+        return output::columns_sent_half();
+    default:
+        return {0, state.image_width};
+    }
+}
+
 // Image columns and rows are counted in 32 bits: the header admits 32,767, and the next MCU
-// or band past it would wrap a 16-bit counter.
+// or band past it would wrap a 16-bit counter. An MCU wholly outside the columns shown is only
+// read (skip_mcu): no inverse DCT, no conversion; its band columns are never sent. Each band
+// runs over three stretches of MCUs, those before the columns shown, those with any of them,
+// and those after.
 void run_bands(const ScanRoutines& routines) {
     const int32_t band_height = 8 * state.max_v_samp;
     const int32_t mcu_width = 8 * state.max_h_samp;
-    const int32_t window_left = state.screen_offset;
-    const int32_t window_right = state.screen_offset + state.frame_width;
+    const output::ColumnSpan shown = shown_columns(routines, mcu_width);
+    const int32_t first_shown = shown.begin / mcu_width * mcu_width;
+    const int32_t past_shown = std::min<int32_t>(shown.end, state.image_width);
     for (int32_t y = 0; y < state.image_height; y += band_height) {
         const auto band_y = static_cast<int16_t>(y);
         // MS-DOS notices a pending break here.
@@ -135,7 +168,9 @@ void run_bands(const ScanRoutines& routines) {
             output::scroll_block_band(band_y);
         else if (y == 192)
             app::switch_text_display_off();
-        for (int32_t X = 0; X < state.image_width; X += mcu_width) {
+        int32_t X = 0;
+        for (; X < first_shown; X += mcu_width) skip_mcu();
+        for (; X < past_shown; X += mcu_width) {
             if (routines.decode_pair != nullptr && X + mcu_width < state.image_width) {
                 routines.decode_pair();
                 routines.convert(static_cast<int16_t>(X));
@@ -148,9 +183,10 @@ void run_bands(const ScanRoutines& routines) {
             routines.decode();
             if (routines.convert != nullptr)
                 routines.convert(static_cast<int16_t>(X));
-            else if (X >= window_left && X + mcu_width <= window_right)
+            else
                 routines.draw(static_cast<int16_t>(X), band_y);
         }
+        for (; X < state.image_width; X += mcu_width) skip_mcu();
         if (routines.write_band != nullptr) routines.write_band(band_y);
     }
     if (routines.flush_fit && state.multi_image == 0) output::flush_fit();
@@ -168,7 +204,7 @@ void decode_interleaved_scan() {
     if (state.component_count != 3) app::fail(app::EXIT_BOARD_OR_IMAGE, "色空間が未知なので表示できません。\n");
     allocate_band_rows();
     set_up_display_once();
-    run_bands(interleaved_routines());
+    run_bands(with_simd_form(simd_form(), []<SimdForm F>() { return interleaved_routines<F>(); }));
     free_band_rows();
 }
 
@@ -185,7 +221,7 @@ void decode_single_component_scan() {
     component.h_samp = component.v_samp = state.max_h_samp = state.max_v_samp = 1;
     allocate_band_rows();
     set_up_display_once();
-    run_bands(single_component_routines());
+    run_bands(with_simd_form(simd_form(), []<SimdForm F>() { return single_component_routines<F>(); }));
     free_band_rows();
     component.h_samp = h_samp;
     component.v_samp = v_samp;

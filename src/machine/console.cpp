@@ -21,16 +21,16 @@ void write_all(int fd, const char* bytes, size_t count) {
 
 }  // namespace
 
-void Console::pass_through_to(int fd) {
+void Console::pass_through_to(int fd, ConsoleEncoding encoding) {
     fd_ = fd;
-    terminal_ = ::isatty(fd) == 1;
+    encoding_ = encoding;
 }
 
 void Console::write(const char* bytes, size_t count) {
     text_screen.write(bytes, count);
     if (keep_output) output_.append(bytes, count);
     if (fd_ < 0) return;
-    if (terminal_) {
+    if (encoding_ == ConsoleEncoding::utf8) {
         std::string utf8 = decoder_.feed({bytes, count});
         write_all(fd_, utf8.data(), utf8.size());
     } else {

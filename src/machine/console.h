@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "machine/text_screen.h"
@@ -10,11 +11,14 @@
 
 namespace machine {
 
+// How the program's bytes reach the host: converted to UTF-8, or as the Shift-JIS they are.
+enum class ConsoleEncoding : uint8_t { utf8, shift_jis };
+
 class Console {
 public:
-    // From now on the bytes also go to this host file descriptor: unchanged when it is not a
-    // terminal, as UTF-8 when it is (a character split across two writes still converts).
-    void pass_through_to(int fd);
+    // From now on the bytes also go to this host file descriptor, in this encoding, whether it
+    // is a terminal, a pipe or a file (a character split across two writes still converts).
+    void pass_through_to(int fd, ConsoleEncoding encoding);
     void write(const char* bytes, size_t count);
     const std::string& output() const { return output_; }
 
@@ -26,7 +30,7 @@ public:
 private:
     std::string output_;
     int fd_ = -1;
-    bool terminal_ = false;
+    ConsoleEncoding encoding_ = ConsoleEncoding::utf8;
     shift_jis::StreamDecoder decoder_;
 };
 

@@ -109,10 +109,25 @@ DosFiles::~DosFiles() {
 }
 
 std::string DosFiles::host_path(const char* sjis_path) const {
-    std::string path = shift_jis::to_utf8(sjis_path);
-    if (has_drive(path)) path.erase(0, 2);
     // Converted first: in UTF-8 a 5Ch byte is always the backslash itself.
-    std::replace(path.begin(), path.end(), '\\', '/');
+    std::string converted = shift_jis::to_utf8(sjis_path);
+    std::replace(converted.begin(), converted.end(), '\\', '/');
+    converted = on_host(converted);
+    struct stat status;
+    if (::stat(converted.c_str(), &status) == 0) return converted;
+    // A name kept in Shift-JIS on the host, as a PC-98's disk holds it: the bytes as they
+    // stand, where a 5Ch that is the second byte of a character is no separator.
+    std::string bytes = sjis_path;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (shift_jis::is_lead_byte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) ++i;
+        else if (bytes[i] == '\\') bytes[i] = '/';
+    }
+    bytes = on_host(bytes);
+    return ::stat(bytes.c_str(), &status) == 0 ? bytes : converted;
+}
+
+std::string DosFiles::on_host(std::string path) const {
+    if (has_drive(path)) path.erase(0, 2);
     if (!path.empty() && path[0] == '/') return path;
     return current_directory + "/" + path;
 }

@@ -39,7 +39,7 @@ public:
     // so that a test still sees what a run left.
     void close_all();
 
-    // The host path (UTF-8) that a DOS path names.
+    // The host path that a DOS path names: in UTF-8, or in Shift-JIS where only that exists.
     std::string host_path(const char* sjis_path) const;
 
     // A file held in memory, opened by exactly this DOS path (Shift-JIS) before the host's file
@@ -55,6 +55,8 @@ private:
         bool open() const { return host_fd >= 0 || memory != nullptr; }
     };
     OpenFile* open_file(int16_t handle);
+    // A path with "/" separators, the drive taken off, from the current directory unless absolute.
+    std::string on_host(std::string path) const;
 
     static constexpr int MAX_HANDLES = 16;
     OpenFile open_files_[MAX_HANDLES];

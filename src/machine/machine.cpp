@@ -24,6 +24,7 @@ void Machine::take_back_last_process() {
 void Machine::notice_break() {
     if (!break_pending) return;
     break_pending = false;
+    run_marks.break_taken = true;
     constexpr int SIGINT_NUMBER = 2;
     if (break_handler != nullptr) break_handler(SIGINT_NUMBER);
     throw ProgramExit{SIGINT_NUMBER};
@@ -50,7 +51,8 @@ uint8_t Machine::console_read_char() {
             keyboard.key_down(HostKey::character, ESC);
         }
     }
-    return keyboard.console_read_char();
+    run_marks.last_key_read = keyboard.console_read_char();
+    return run_marks.last_key_read;
 }
 
 }  // namespace machine

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "machine/bios_display.h"
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 #include "machine/console.h"
 #include "machine/dos_files.h"
 #include "machine/ems_driver.h"
@@ -60,6 +60,16 @@ public:
 
     // Called at the console calls: runs the break handler, or ends the run, when a break is due.
     void notice_break();
+
+    // What ended the last run, for a host that runs the program once for each of several files;
+    // run_program clears it. A run that ends with code 0 after reading ESC as its last key was
+    // ended by ESC (the Viewer ends on the key it reads; nothing else reads one after it).
+    struct RunMarks {
+        uint8_t last_key_read = 0;
+        bool break_taken = false;
+        bool file_sought = false;  // a file was opened or searched for: the command line was taken
+    };
+    RunMarks run_marks;
 
     // The console calls of MS-DOS: standard-input status, and character input without echo.
     // A read that finds nothing waiting takes the next key of the key script, else waits for

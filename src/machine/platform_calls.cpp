@@ -7,7 +7,10 @@ namespace platform {
 
 using machine::current;
 
-int16_t dos_open_read(const char* path) { return current().files.open_read(path); }
+int16_t dos_open_read(const char* path) {
+    current().run_marks.file_sought = true;
+    return current().files.open_read(path);
+}
 
 int16_t dos_read(int16_t handle, uint8_t* buffer, uint16_t count) {
     return current().files.read(handle, buffer, count);
@@ -16,6 +19,7 @@ int16_t dos_read(int16_t handle, uint8_t* buffer, uint16_t count) {
 void dos_close(int16_t handle) { current().files.close(handle); }
 
 bool dos_find_first(const char* pattern, uint8_t attributes, FindRecord& record) {
+    current().run_marks.file_sought = true;
     return current().files.find_first(pattern, attributes, record);
 }
 

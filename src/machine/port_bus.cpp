@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 
 namespace machine {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "machine/board_stream.h"
+#include "machine/board/board_stream.h"
 
 namespace machine {
 

@@ -51,8 +51,7 @@ bool parse_dots(std::string_view dots, TextFont::Glyph& glyph) {
 // The code point of the first UTF-8 character of `text`, moving past it.
 uint32_t take_code_point(std::string_view& text) {
     auto lead = static_cast<unsigned char>(text[0]);
-    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    length = std::min(length, text.size());
+    size_t length = std::min(shift_jis::utf8_length(lead), text.size());
     uint32_t value = length == 1 ? lead : lead & (0x7Fu >> length);
     for (size_t i = 1; i < length; ++i) value = value << 6 | (static_cast<unsigned char>(text[i]) & 0x3Fu);
     text.remove_prefix(length);

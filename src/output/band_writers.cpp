@@ -17,11 +17,38 @@ int32_t first_column(int32_t picture_width, int32_t width) {
     return std::clamp<int32_t>(state.screen_offset, 0, picture_width - width);
 }
 
+// The line a full-size band row sends: its first column and its width.
+struct SentLine {
+    int32_t column;
+    int16_t width;
+};
+
+SentLine full_line() {
+    const int16_t width = std::min(state.image_width, state.frame_width);
+    return {first_column(state.image_width, width), width};
+}
+
+// Counted in half-size columns.
+SentLine half_line() {
+    const int32_t half_width = state.image_width / 2;
+    const auto width = static_cast<int16_t>(std::min<int32_t>(half_width, state.frame_width));
+    return {first_column(half_width, width), width};
+}
+
 }  // namespace
 
+ColumnSpan columns_sent_full() {
+    const SentLine line = full_line();
+    return {line.column, line.column + line.width};
+}
+
+ColumnSpan columns_sent_half() {
+    const SentLine line = half_line();
+    return {2 * line.column, 2 * (line.column + line.width)};
+}
+
 void write_band_full(int16_t y) {
-    const int16_t width = std::min(state.image_width, state.frame_width);
-    const int32_t column = first_column(state.image_width, width);
+    const auto [column, width] = full_line();
     const int32_t top = image_top_line() + y;
     const int32_t rows = rows_in_band(y);
     for (int32_t i = 0; i < rows; ++i) put_frame_line(top + i, state.band_rows[i] + 3 * column, width);
@@ -30,9 +57,7 @@ void write_band_full(int16_t y) {
 // A half-size picture wider than the frame is entered at half-size column screen_offset: the
 // offset counts columns of the picture as drawn, as in every mode.
 void write_band_half(int16_t y) {
-    const int32_t half_width = state.image_width / 2;
-    const auto width = static_cast<int16_t>(std::min<int32_t>(half_width, state.frame_width));
-    const int32_t column = first_column(half_width, width);
+    const auto [column, width] = half_line();
     const int32_t top = image_top_line() + y;
     const int32_t rows = rows_in_band(y);
     // An odd last band's last line comes from its last row and the padding row below the image,

@@ -2,37 +2,31 @@
 
 #include <algorithm>
 
-#include "board/board_driver.h"
+#include "board/direct_pixels.h"
 #include "ems/ems_line_store.h"
 #include "jpeg/colour_conversion.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/sample_stepper.h"
 #include "output/frame_line.h"
-#include "platform/platform.h"
 
 namespace output {
 namespace {
 
 using jpeg::state;
 
-// The board's direct pixel write at its detected base, placed for the current MCU: the line is
-// written once per row, the column before every pixel, then red, green and blue. A pixel is
-// flattened, so that its four port accesses inline (under LTO, across the platform seam too).
+// The board's direct pixel write placed for the current MCU: the line once per row, then each
+// pixel at its frame column.
 struct PixelPort {
-    uint16_t base;
+    board::DirectPixels pixels;
     int32_t first_frame_column;  // X - screen_offset
 
-    explicit PixelPort(int16_t X) : base(board::board_base_port()), first_frame_column(X - state.screen_offset) {}
+    explicit PixelPort(int16_t X) : first_frame_column(X - state.screen_offset) {}
 
     void start_row(int32_t image_row) const {
-        platform::out16(static_cast<uint16_t>(base + board::REG_Y_STATUS),
-                        static_cast<uint16_t>(image_row % state.frame_height));
+        pixels.select_line(static_cast<uint16_t>(image_row % state.frame_height));
     }
     [[gnu::flatten]] void pixel(int32_t c, const uint8_t* rgb) const {
-        platform::out16(static_cast<uint16_t>(base + board::REG_X), static_cast<uint16_t>(first_frame_column + c));
-        platform::out8(static_cast<uint16_t>(base + board::REG_DATA), rgb[0]);
-        platform::out8(static_cast<uint16_t>(base + board::REG_DATA_G), rgb[1]);
-        platform::out8(static_cast<uint16_t>(base + board::REG_DATA_B), rgb[2]);
+        pixels.write(static_cast<uint16_t>(first_frame_column + c), rgb);
     }
 };
 
@@ -42,7 +36,7 @@ template <int H, int V>
 struct ConvertedMcu {
     uint8_t rgb[8 * V][3 * 8 * H];
 
-    explicit ConvertedMcu(void (*convert_into)(uint8_t* const*, int16_t)) {
+    explicit ConvertedMcu(jpeg::RowsConverter convert_into) {
         uint8_t* rows[8 * V];
         for (int r = 0; r < 8 * V; ++r) rows[r] = rgb[r];
         convert_into(rows, 0);
@@ -71,10 +65,10 @@ void draw_cut_row(const PixelPort& port, const ConvertedMcu<2, V>& mcu, int32_t 
     }
 }
 
-template <int V>
-void draw_mcu_h2(int16_t X, int16_t y, void (*convert_into)(uint8_t* const*, int16_t)) {
+template <int V, jpeg::RowsConverter CONVERT>
+void draw_mcu_h2(int16_t X, int16_t y) {
     const PixelPort port(X);
-    const ConvertedMcu<2, V> mcu(convert_into);
+    const ConvertedMcu<2, V> mcu(CONVERT);
     const int32_t rows = rows_to_draw(y, 8 * V);
     const int32_t columns_left = state.image_width - X;
     for (int32_t r = 0; r < rows; ++r) {
@@ -87,11 +81,10 @@ void draw_mcu_h2(int16_t X, int16_t y, void (*convert_into)(uint8_t* const*, int
     }
 }
 
-}  // namespace
-
+template <jpeg::RowsConverter CONVERT>
 void draw_mcu_h1v1(int16_t X, int16_t y) {
     const PixelPort port(X);
-    const ConvertedMcu<1, 1> mcu(jpeg::convert_mcu_h1v1_into);
+    const ConvertedMcu<1, 1> mcu(CONVERT);
     const int32_t rows = rows_to_draw(y, 8);
     const int32_t columns = std::min<int32_t>(8, state.image_width - X);
     for (int32_t r = 0; r < rows; ++r) {
@@ -100,9 +93,14 @@ void draw_mcu_h1v1(int16_t X, int16_t y) {
     }
 }
 
-void draw_mcu_h2v1(int16_t X, int16_t y) { draw_mcu_h2<1>(X, y, jpeg::convert_mcu_h2v1_into); }
+}  // namespace
 
-void draw_mcu_h2v2(int16_t X, int16_t y) { draw_mcu_h2<2>(X, y, jpeg::convert_mcu_h2v2_into); }
+BlockDrawers block_drawers(jpeg::SimdForm form) {
+    return jpeg::with_simd_form(form, []<jpeg::SimdForm F>() {
+        constexpr jpeg::FixedConverters convert = jpeg::FIXED_CONVERTERS<F>;
+        return BlockDrawers{draw_mcu_h1v1<convert.h1v1>, draw_mcu_h2<1, convert.h2v1>, draw_mcu_h2<2, convert.h2v2>};
+    });
+}
 
 void draw_mcu_general(int16_t X, int16_t y) {
     const PixelPort port(X);

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "jpeg/colour_conversion.h"
 #include "jpeg/fixed_point.h"
+#include "jpeg/simd_form.h"
 
 namespace output {
 
@@ -16,18 +18,25 @@ constexpr uint8_t grey_level(int16_t y) {
 
 // Component 0 with factors below the frame's largest: its samples repeated by the stepper.
 void convert_mcu_grey_general(int16_t x);
-// Component 0 with the frame's largest factors: eight samples per step, no stepping.
-void convert_mcu_grey_direct(int16_t x);
-// The same into rows of the caller's: MCU row r at rows[r] + 3 x X.
-void convert_mcu_grey_direct_into(uint8_t* const* rows, int16_t x);
-
-// The forms convert_mcu_grey_direct chooses between, as for the colour converters: base on every
-// processor of the build, avx2 only where jpeg::has_avx2().
-namespace base {
+// Component 0 with the frame's largest factors: eight samples per step (SSE2: eight at once,
+// AVX2: 32), no stepping, the bytes of convert_mcu_grey_general.
+namespace scalar {
+void convert_mcu_grey_direct(uint8_t* const* rows, int16_t x);
+}
+namespace sse2 {
 void convert_mcu_grey_direct(uint8_t* const* rows, int16_t x);
 }
 namespace avx2 {
 void convert_mcu_grey_direct(uint8_t* const* rows, int16_t x);
 }
+
+template <jpeg::SimdForm F>
+inline constexpr jpeg::RowsConverter GREY_DIRECT = scalar::convert_mcu_grey_direct;
+#if defined(__x86_64__)
+template <>
+inline constexpr jpeg::RowsConverter GREY_DIRECT<jpeg::SimdForm::sse2> = sse2::convert_mcu_grey_direct;
+template <>
+inline constexpr jpeg::RowsConverter GREY_DIRECT<jpeg::SimdForm::avx2> = avx2::convert_mcu_grey_direct;
+#endif
 
 }  // namespace output

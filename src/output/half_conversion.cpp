@@ -1,15 +1,7 @@
 #include "output/half_conversion.h"
 
-#include <array>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "jpeg/colour_conversion.h"
 #include "jpeg/decoder_state.h"
-#include "jpeg/pixel_vectors_avx2.h"
 #include "output/grey_conversion.h"
 
 namespace output {
@@ -23,284 +15,50 @@ inline void mean_of_four(uint8_t* out, const uint8_t* upper, const uint8_t* lowe
         out[c] = static_cast<uint8_t>((upper[c] + upper[c + 3] + lower[c] + lower[c + 3] + 2) >> 2);
 }
 
-#if defined(__SSE2__)
-// The low twelve bytes of a vector.
-inline void store_twelve(uint8_t* out, __m128i bytes) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
-    const auto last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
-    std::memcpy(out + 8, &last, 4);
-}
-
-// Four output pixels from eight of each row: 16-bit sums of the two rows, each added to the one
-// three lanes on (the same channel of the next pixel), and the sums of pixels 0, 2, 4 and 6
-// gathered into twelve lanes in order.
-inline void mean_of_four_x4(uint8_t* out, const uint8_t* upper, const uint8_t* lower) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i upper_low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper));
-    const __m128i lower_low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower));
-    const __m128i upper_high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + 16));
-    const __m128i lower_high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower + 16));
-    // Byte sums 0-7, 8-15 and 16-23.
-    const __m128i a = _mm_add_epi16(_mm_unpacklo_epi8(upper_low, zero), _mm_unpacklo_epi8(lower_low, zero));
-    const __m128i b = _mm_add_epi16(_mm_unpackhi_epi8(upper_low, zero), _mm_unpackhi_epi8(lower_low, zero));
-    const __m128i c = _mm_add_epi16(_mm_unpacklo_epi8(upper_high, zero), _mm_unpacklo_epi8(lower_high, zero));
-    // Lane i: sum i + sum i + 3.
-    const __m128i ta = _mm_add_epi16(a, _mm_or_si128(_mm_srli_si128(a, 6), _mm_slli_si128(b, 10)));
-    const __m128i tb = _mm_add_epi16(b, _mm_or_si128(_mm_srli_si128(b, 6), _mm_slli_si128(c, 10)));
-    const __m128i tc = _mm_add_epi16(c, _mm_srli_si128(c, 6));
-    // Wanted: ta 0 1 2 6 7, tb 0 4 5 | tb 6, tc 2 3 4.
-    const __m128i first = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(ta, _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0)),
-                     _mm_and_si128(_mm_srli_si128(ta, 6), _mm_setr_epi16(0, 0, 0, -1, -1, 0, 0, 0))),
-        _mm_or_si128(_mm_and_si128(_mm_slli_si128(tb, 10), _mm_setr_epi16(0, 0, 0, 0, 0, -1, 0, 0)),
-                     _mm_and_si128(_mm_slli_si128(tb, 4), _mm_setr_epi16(0, 0, 0, 0, 0, 0, -1, -1))));
-    const __m128i second = _mm_or_si128(_mm_and_si128(_mm_srli_si128(tb, 12), _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0)),
-                                        _mm_and_si128(_mm_srli_si128(tc, 2), _mm_setr_epi16(0, -1, -1, -1, 0, 0, 0, 0)));
-    const __m128i two = _mm_set1_epi16(2);
-    const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(first, two), 2),
-                                           _mm_srli_epi16(_mm_add_epi16(second, two), 2));
-    store_twelve(out, bytes);
-}
-#else
-inline void mean_of_four_x4(uint8_t* out, const uint8_t* upper, const uint8_t* lower) {
-    for (int k = 0; k < 4; ++k) mean_of_four(out + 3 * k, upper + 6 * k, lower + 6 * k);
-}
-#endif
-
 }  // namespace
 
 // Done in place (out = upper), output pixel k overwrites bytes 3k to 3k + 2 of the upper row,
-// which no later pixel reads (they lie at or before source pixel 2k); each group of pixels
-// reads its sources before it stores.
-namespace base {
-
-void halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width) {
-    int32_t k = 0;
-    for (; k + 4 <= width; k += 4) mean_of_four_x4(out + 3 * k, upper + 6 * k, lower + 6 * k);
-    for (; k < width; ++k) mean_of_four(out + 3 * k, upper + 6 * k, lower + 6 * k);
-}
-
-}  // namespace base
-
-#if defined(MIRUPIX_AVX2)
-namespace avx2 {
-namespace {
-
-// Source pixels 2k and 2k + 1 of each lane's pair, from the twelve bytes at its start, as
-// [r r g g b b] twice: the pair sums of each channel are then adjacent bytes.
-MIRUPIX_AVX2 inline __m256i channel_pair_sums(const uint8_t* lane0, const uint8_t* lane1) {
-    const __m256i pairs = _mm256_setr_epi8(0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, -1, -1, -1, -1,  //
-                                           0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, -1, -1, -1, -1);
-    const __m256i bytes =
-        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(lane1), reinterpret_cast<const __m128i*>(lane0));
-    return _mm256_maddubs_epi16(_mm256_shuffle_epi8(bytes, pairs), _mm256_set1_epi8(1));
-}
-
-// Eight output pixels from sixteen of each row. The loads take sixteen bytes at source pixels
-// 0, 4 (first) and 2, 6 (second), four beyond the group at pixel 6: the caller leaves at least
-// one more output pixel, two source pixels, after the group.
-MIRUPIX_AVX2 inline void mean_of_four_x8(uint8_t* out, const uint8_t* upper, const uint8_t* lower) {
-    const __m256i two = _mm256_set1_epi16(2);
-    const __m256i first = _mm256_add_epi16(channel_pair_sums(upper, upper + 24), channel_pair_sums(lower, lower + 24));
-    const __m256i second =
-        _mm256_add_epi16(channel_pair_sums(upper + 12, upper + 36), channel_pair_sums(lower + 12, lower + 36));
-    const __m256i bytes = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(first, two), 2),
-                                              _mm256_srli_epi16(_mm256_add_epi16(second, two), 2));
-    // Each lane: six bytes of one pair, two spare, six of the next, two spare.
-    const __m256i packed =
-        _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1,  //
-                                                    0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1));
-    store_twelve(out, _mm256_castsi256_si128(packed));
-    store_twelve(out + 12, _mm256_extracti128_si256(packed, 1));
-}
-
-}  // namespace
-
-MIRUPIX_AVX2 void halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width) {
-    int32_t k = 0;
-    for (; k + 9 <= width; k += 8) mean_of_four_x8(out + 3 * k, upper + 6 * k, lower + 6 * k);
-    base::halve(out + 3 * k, upper + 6 * k, lower + 6 * k, width - k);
+// which no later pixel reads (they lie at or before source pixel 2k).
+void scalar::halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width) {
+    for (int32_t k = 0; k < width; ++k) mean_of_four(out + 3 * k, upper + 6 * k, lower + 6 * k);
 }
 
 namespace {
 
-MIRUPIX_AVX2 inline __m256i pair_sums(__m256i bytes) { return _mm256_maddubs_epi16(bytes, _mm256_set1_epi8(1)); }
-
-// The rounded means from the pair sums of two rows in each argument, a row in lane 0 and the
-// row below in lane 1: a's means in lane 0, b's in lane 1.
-MIRUPIX_AVX2 inline __m256i means_of_four(__m256i a, __m256i b) {
-    const __m256i sums =
-        _mm256_add_epi16(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
-    return _mm256_srli_epi16(_mm256_add_epi16(sums, _mm256_set1_epi16(2)), 2);
-}
-
-using Mask = std::array<int8_t, 32>;
-
-// Interleaved bytes `first` to first + count - 1 (count up to 16) of eight pixels, in each lane,
-// from red and green bytes [r0-r7 g0-g7] (channel 0 for both) or blue bytes [b0-b7 b0-b7]
-// (channel 2); none (bit 7) for the bytes of the other channels and past count.
-constexpr Mask interleave_mask(int channel, int first, int count) {
-    Mask m{};
-    for (int i = 0; i < 32; ++i) {
-        const int n = first + i % 16;
-        const int c = n % 3;
-        const bool taken = i % 16 < count && (channel == 2 ? c == 2 : c != 2);
-        m[i] = static_cast<int8_t>(taken ? n / 3 + (c == 1 ? 8 : 0) : -128);
-    }
-    return m;
-}
-struct Masks {
-    Mask red_green, blue;
-};
-constexpr Masks interleave_masks(int first, int count) {
-    return {interleave_mask(0, first, count), interleave_mask(2, first, count)};
-}
-constexpr Masks BYTES_0_TO_15 = interleave_masks(0, 16), BYTES_16_TO_23 = interleave_masks(16, 8);
-constexpr Masks BYTES_0_TO_11 = interleave_masks(0, 12), BYTES_12_TO_23 = interleave_masks(12, 12);
-
-// The twelve bytes of four grey pixels, each byte taken three times, from sixteen grey bytes
-// (four rows of four pixels): lane 0 those of row `row`, lane 1 those of row + 1.
-constexpr Mask four_grey_pixels_mask(int row) {
-    Mask m{};
-    for (int i = 0; i < 32; ++i) m[i] = static_cast<int8_t>(i % 16 < 12 ? 4 * (row + i / 16) + i % 16 / 3 : -128);
-    return m;
-}
-constexpr std::array<Mask, 2> FOUR_GREY_PIXELS = {four_grey_pixels_mask(0), four_grey_pixels_mask(2)};
-
-MIRUPIX_AVX2 inline __m256i shuffled(__m256i bytes, const Mask& mask) {
-    return _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask.data())));
-}
-
-// The means of four rows of a block from `samples` on, as words: those of rows 0 and 1, then of
-// rows 2 and 3, four each.
-MIRUPIX_AVX2 inline __m128i grey_means(const int16_t* samples) {
-    using jpeg::avx2::grey_words;
-    using jpeg::avx2::load_samples16;
-    // Lane 0: rows 0 and 2; lane 1: rows 1 and 3.
-    const __m256i sums = pair_sums(
-        _mm256_packus_epi16(grey_words(load_samples16(samples)), grey_words(load_samples16(samples + 16))));
-    const __m128i vertical = _mm_add_epi16(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-    return _mm_srli_epi16(_mm_add_epi16(vertical, _mm_set1_epi16(2)), 2);
-}
-
-// The means of the pixels of four rows, two in each of upper's lanes and two in each of
-// lower's, as eight pixels of red and green bytes and of blue bytes (as the masks take them):
-// lane 0 those of upper's rows, lane 1 those of lower's.
-struct HalfPixels {
-    __m256i red_green, blue_twice;
-};
-MIRUPIX_AVX2 inline HalfPixels half_pixels(const jpeg::avx2::PixelBytes& upper, const jpeg::avx2::PixelBytes& lower) {
-    const __m256i blue = means_of_four(pair_sums(upper.blue), pair_sums(lower.blue));
-    return {_mm256_packus_epi16(means_of_four(pair_sums(upper.red), pair_sums(lower.red)),
-                                means_of_four(pair_sums(upper.green), pair_sums(lower.green))),
-            _mm256_packus_epi16(blue, blue)};
-}
-
-MIRUPIX_AVX2 inline __m256i interleaved(const HalfPixels& p, const Masks& masks) {
-    return _mm256_or_si256(shuffled(p.red_green, masks.red_green), shuffled(p.blue_twice, masks.blue));
-}
-
-// Lanes 0 and 1 as band rows of eight pixels.
-MIRUPIX_AVX2 inline void store_eight_pixel_rows(uint8_t* lane0_out, uint8_t* lane1_out, const HalfPixels& p) {
-    const __m256i first = interleaved(p, BYTES_0_TO_15);
-    const __m256i second = interleaved(p, BYTES_16_TO_23);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lane0_out), _mm256_castsi256_si128(first));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(lane0_out + 16), _mm256_castsi256_si128(second));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lane1_out), _mm256_extracti128_si256(first, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(lane1_out + 16), _mm256_extracti128_si256(second, 1));
-}
-
-}  // namespace
-
-// MCU rows 0 to 3 (upper) and 4 to 7 (lower) give band rows 0 and 1 (lane 0) and 2 and 3 (lane
-// 1) of four pixels.
-MIRUPIX_AVX2 void convert_mcu_half_h1v1(int16_t x) {
-    using jpeg::avx2::rgb_bytes_h1v1;
-    const auto& blocks = state.coef_blocks;
-    const HalfPixels p = half_pixels(rgb_bytes_h1v1(blocks[0][0][0], blocks[1][0][0], blocks[2][0][0], 0),
-                                     rgb_bytes_h1v1(blocks[0][0][0], blocks[1][0][0], blocks[2][0][0], 4));
-    const __m256i first = interleaved(p, BYTES_0_TO_11);
-    const __m256i second = interleaved(p, BYTES_12_TO_23);
-    const int32_t column = 3 * (x / 2);
-    store_twelve(state.band_rows[0] + column, _mm256_castsi256_si128(first));
-    store_twelve(state.band_rows[1] + column, _mm256_castsi256_si128(second));
-    store_twelve(state.band_rows[2] + column, _mm256_extracti128_si256(first, 1));
-    store_twelve(state.band_rows[3] + column, _mm256_extracti128_si256(second, 1));
-}
-
-namespace {
-
-// Rows r and r + 1 of an MCU of two luminance blocks across and v down, chroma 1x1.
-MIRUPIX_AVX2 inline jpeg::avx2::PixelBytes rgb_bytes_h2(int v, int r) {
-    const auto& blocks = state.coef_blocks;
-    return v == 2 ? jpeg::avx2::rgb_bytes_h2v2(blocks[0][0], blocks[0][1], blocks[1][0][0], blocks[2][0][0], r / 2)
-                  : jpeg::avx2::rgb_bytes_h2v1(blocks[0][0], blocks[0][1], blocks[1][0][0], blocks[2][0][0], r);
-}
-
-// MCU rows 2b to 2b + 3 at a time give band rows b and b + 1.
-MIRUPIX_AVX2 inline void convert_half_h2(int16_t x, int v) {
-    const int32_t column = 3 * (x / 2);
-    for (int b = 0; b < 4 * v; b += 2)
-        store_eight_pixel_rows(state.band_rows[b] + column, state.band_rows[b + 1] + column,
-                               half_pixels(rgb_bytes_h2(v, 2 * b), rgb_bytes_h2(v, 2 * b + 2)));
-}
-
-}  // namespace
-
-MIRUPIX_AVX2 void convert_mcu_half_h2v1(int16_t x) { convert_half_h2(x, 1); }
-MIRUPIX_AVX2 void convert_mcu_half_h2v2(int16_t x) { convert_half_h2(x, 2); }
-
-// Block by block: its 8 x 8 samples give band rows 4b to 4b + 3 of four pixels.
-MIRUPIX_AVX2 void convert_mcu_half_grey(int16_t x) {
-    for (int b = 0; b < state.max_v_samp; ++b)
-        for (int j = 0; j < state.max_h_samp; ++j) {
-            const int16_t* samples = state.coef_blocks[0][j][b];
-            const __m256i bytes = _mm256_broadcastsi128_si256(
-                _mm_packus_epi16(grey_means(samples), grey_means(samples + 32)));
-            const int32_t column = 3 * (x / 2) + 12 * j;
-            for (int pair = 0; pair < 2; ++pair) {
-                const __m256i rows = shuffled(bytes, FOUR_GREY_PIXELS[pair]);
-                store_twelve(state.band_rows[4 * b + 2 * pair] + column, _mm256_castsi256_si128(rows));
-                store_twelve(state.band_rows[4 * b + 2 * pair + 1] + column, _mm256_extracti128_si256(rows, 1));
-            }
-        }
-}
-
-}  // namespace avx2
-#endif
-
-namespace {
-
-using RowsConverter = void (*)(uint8_t* const* rows, int16_t x);
-using Halve = void (*)(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width);
-
-// The MCU at full size into rows of its own, then halved into the band.
-void convert_halving(RowsConverter convert, Halve halve, int16_t x) {
+// The MCU at full size into rows of its own, then halved into the band: the half-size form of
+// every case without one of its own.
+template <jpeg::RowsConverter CONVERT, Halve HALVE>
+void convert_halving(int16_t x) {
     constexpr int LARGEST = 8 * 4;  // pixels each way of an MCU of 4 x 4 blocks
     uint8_t full[LARGEST][3 * LARGEST];
     uint8_t* rows[LARGEST];
     for (int r = 0; r < LARGEST; ++r) rows[r] = full[r];
-    convert(rows, 0);
+    CONVERT(rows, 0);
     const int32_t column = 3 * (x / 2);
     for (int32_t r = 0; r < 8 * state.max_v_samp; r += 2)
-        halve(state.band_rows[r / 2] + column, rows[r], rows[r + 1], 4 * state.max_h_samp);
+        HALVE(state.band_rows[r / 2] + column, rows[r], rows[r + 1], 4 * state.max_h_samp);
+}
+
+template <jpeg::SimdForm F>
+HalfConverters half_converters_of() {
+    constexpr Halve halve = HALVE<F>;
+    constexpr HalfConverters halving = {convert_halving<jpeg::FIXED_CONVERTERS<F>.h1v1, halve>,
+                                        convert_halving<jpeg::FIXED_CONVERTERS<F>.h2v1, halve>,
+                                        convert_halving<jpeg::FIXED_CONVERTERS<F>.h2v2, halve>,
+                                        convert_halving<jpeg::convert_mcu_general_into, halve>,
+                                        convert_halving<GREY_DIRECT<F>, halve>};
+#if defined(__x86_64__)
+    if constexpr (F == jpeg::SimdForm::avx2)
+        return {avx2::convert_mcu_half_h1v1, avx2::convert_mcu_half_h2v1, avx2::convert_mcu_half_h2v2,
+                halving.general, avx2::convert_mcu_half_grey};
+#endif
+    return halving;
 }
 
 }  // namespace
 
-namespace base {
-void convert_mcu_half_h1v1(int16_t x) { convert_halving(jpeg::base::convert_mcu_h1v1, halve, x); }
-void convert_mcu_half_h2v1(int16_t x) { convert_halving(jpeg::base::convert_mcu_h2v1, halve, x); }
-void convert_mcu_half_h2v2(int16_t x) { convert_halving(jpeg::base::convert_mcu_h2v2, halve, x); }
-void convert_mcu_half_grey(int16_t x) { convert_halving(convert_mcu_grey_direct, halve, x); }
-}  // namespace base
-
-void convert_mcu_half_h1v1(int16_t x) { MIRUPIX_WIDEST(convert_mcu_half_h1v1)(x); }
-void convert_mcu_half_h2v1(int16_t x) { MIRUPIX_WIDEST(convert_mcu_half_h2v1)(x); }
-void convert_mcu_half_h2v2(int16_t x) { MIRUPIX_WIDEST(convert_mcu_half_h2v2)(x); }
-void convert_mcu_half_general(int16_t x) {
-    convert_halving(jpeg::convert_mcu_general_into, MIRUPIX_WIDEST(halve), x);
+HalfConverters half_converters(jpeg::SimdForm form) {
+    return jpeg::with_simd_form(form, []<jpeg::SimdForm F>() { return half_converters_of<F>(); });
 }
-void convert_mcu_half_grey(int16_t x) { MIRUPIX_WIDEST(convert_mcu_half_grey)(x); }
 
 }  // namespace output

@@ -5,34 +5,45 @@
 
 #include <cstdint>
 
+#include "jpeg/simd_form.h"
+
 namespace output {
 
-// The converter of each sampling case (jpeg/colour_conversion.h) and of a greyscale image's
-// luminance (convert_mcu_grey_direct), at half size.
-void convert_mcu_half_h1v1(int16_t x);
-void convert_mcu_half_h2v1(int16_t x);
-void convert_mcu_half_h2v2(int16_t x);
-void convert_mcu_half_general(int16_t x);
-void convert_mcu_half_grey(int16_t x);
-
 // The half-size means of a row pair: output pixel k at out from source pixels 2k and 2k + 1 of
-// upper and lower; out may be upper itself.
-namespace base {
+// upper and lower; out may be upper itself. Pixel by pixel, four (SSE2) or eight (AVX2) at a time.
+using Halve = void (*)(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width);
+namespace scalar {
+void halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width);
+}
+namespace sse2 {
 void halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width);
 }
 namespace avx2 {
 void halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t width);
 }
 
-// The forms of the fixed cases that the converters choose between, as for the full-size ones:
-// base (the MCU at full size in rows of its own, then halved) on every processor of the
-// build, avx2 (the means taken before the pixels are stored) only where jpeg::has_avx2().
-namespace base {
-void convert_mcu_half_h1v1(int16_t x);
-void convert_mcu_half_h2v1(int16_t x);
-void convert_mcu_half_h2v2(int16_t x);
-void convert_mcu_half_grey(int16_t x);
-}  // namespace base
+template <jpeg::SimdForm F>
+inline constexpr Halve HALVE = scalar::halve;
+#if defined(__x86_64__)
+template <>
+inline constexpr Halve HALVE<jpeg::SimdForm::sse2> = sse2::halve;
+template <>
+inline constexpr Halve HALVE<jpeg::SimdForm::avx2> = avx2::halve;
+#endif
+
+// The converter of each sampling case (jpeg/colour_conversion.h) and of a greyscale image's
+// luminance (GREY_DIRECT), at half size, in one form: the form's full-size converter into rows
+// of its own, then its halving; the AVX2 form's fixed cases take the means before any pixel is
+// stored.
+struct HalfConverters {
+    void (*h1v1)(int16_t x);
+    void (*h2v1)(int16_t x);
+    void (*h2v2)(int16_t x);
+    void (*general)(int16_t x);
+    void (*grey)(int16_t x);
+};
+HalfConverters half_converters(jpeg::SimdForm form);
+
 namespace avx2 {
 void convert_mcu_half_h1v1(int16_t x);
 void convert_mcu_half_h2v1(int16_t x);

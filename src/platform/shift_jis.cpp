@@ -26,8 +26,7 @@ std::string convert(const char* to, const char* from, std::string_view input, st
             // one whole character) and go on.
             size_t skip = 1;
             if (std::string_view(from) == "UTF-8") {
-                auto lead = static_cast<unsigned char>(*in);
-                skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                skip = utf8_length(static_cast<unsigned char>(*in));
                 if (skip > in_left) skip = in_left;
             } else if (is_lead_byte(static_cast<unsigned char>(*in)) && in_left >= 2) {
                 skip = 2;

@@ -2,6 +2,7 @@
 // the program and a PC-98 user's files speak).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,11 @@ std::string to_utf8(std::string_view sjis);
 // True for the first byte of a two-byte Shift-JIS character.
 constexpr bool is_lead_byte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The length of the UTF-8 sequence that begins with `lead` (1 for a byte that begins none).
+constexpr size_t utf8_length(unsigned char lead) {
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
 // Converts a Shift-JIS byte stream that arrives in pieces: a character split across two

@@ -7,6 +7,7 @@
 #include "board/board_driver.h"
 #include "ems/ems_line_store.h"
 #include "jpeg/decoder_state.h"
+#include "output/output_mode.h"
 #include "platform/platform.h"
 
 namespace viewer {
@@ -95,14 +96,14 @@ void ring_bell() { platform::console_write(&BELL, 1); }
 int16_t picture_height() {
     int32_t n = int32_t{state.image_top} + state.image_height;
     switch (state.output_mode) {
-        case 2:
+        case output::MODE_HALF:
             n /= 2;
             break;
-        case 5:
-        case 6:
+        case output::MODE_FIT_WIDTH:
+        case output::MODE_FIT_SCREEN:
             n = (n * state.scale_y + 127) / 128;
             break;
-        case 8:
+        case output::MODE_EIGHTH:
             n = (n + 7) / 8;
             break;
         default:

@@ -11,32 +11,17 @@
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "platform/platform.h"
+#include "support/give_back.h"
+#include "support/program_on_machine.h"
 
 namespace {
 
 using machine::HostKey;
 using Assignment = std::array<uint8_t, 6>;
 
-constexpr uint16_t FIRST_KEY_NUMBER = 0x15;
-constexpr uint16_t LAST_KEY_NUMBER = 0x1D;
-
-class ConsoleControl : public ::testing::Test {
+class ConsoleControl : public test_support::ProgramOnMachine {
 protected:
-    void SetUp() override {
-        machine::set_current(&m);
-        app::reset_program_state();
-    }
-    void TearDown() override { machine::set_current(nullptr); }
-
-    std::vector<Assignment> assignments() const {
-        std::vector<Assignment> all;
-        for (uint16_t key = FIRST_KEY_NUMBER; key <= LAST_KEY_NUMBER; ++key) {
-            Assignment area;
-            m.keyboard.get_assignment(key, area.data());
-            all.push_back(area);
-        }
-        return all;
-    }
+    test_support::KeyAssignments assignments() const { return test_support::key_assignments(m.keyboard); }
     std::string sent_by(HostKey key) {
         m.keyboard.key_down(key);
         m.keyboard.key_up(key);
@@ -44,8 +29,6 @@ protected:
         while (m.keyboard.console_key_waiting()) bytes.push_back(static_cast<char>(m.keyboard.console_read_char()));
         return bytes;
     }
-
-    machine::Machine m;
 };
 
 TEST_F(ConsoleControl, TakeOverGivesTheNineKeysTheProgramsCodes) {
@@ -64,7 +47,7 @@ TEST_F(ConsoleControl, TakeOverGivesTheNineKeysTheProgramsCodes) {
 TEST_F(ConsoleControl, RestoreGivesTheUsersAssignmentsBackAndTheTextDisplayOn) {
     const Assignment users_own = {'R', 'U', 'N', '\r', 0, 0};
     m.keyboard.set_assignment(0x15, users_own.data());
-    std::vector<Assignment> before = assignments();
+    test_support::KeyAssignments before = assignments();
     for (int file = 0; file < 2; ++file) {  // a wildcard run of two files
         app::take_over_keys();
         EXPECT_NE(assignments(), before);
@@ -79,7 +62,7 @@ TEST_F(ConsoleControl, RestoreGivesTheUsersAssignmentsBackAndTheTextDisplayOn) {
 // The give-back also runs after a file that never reached the display set-up: the save areas
 // hold nothing of the user's then, and the user's assignments must stay.
 TEST_F(ConsoleControl, ARestoreBeforeAnySaveLeavesTheAssignmentsAlone) {
-    std::vector<Assignment> before = assignments();
+    test_support::KeyAssignments before = assignments();
     app::switch_text_display_off();
     app::give_back();
     EXPECT_EQ(assignments(), before);
@@ -88,7 +71,7 @@ TEST_F(ConsoleControl, ARestoreBeforeAnySaveLeavesTheAssignmentsAlone) {
 }
 
 TEST_F(ConsoleControl, ABreakAfterTheTakeOverRestoresTheConsoleAndEndsWithCode2) {
-    std::vector<Assignment> before = assignments();
+    test_support::KeyAssignments before = assignments();
     app::take_over_keys();
     app::switch_text_display_off();
     m.break_pending = true;
@@ -115,7 +98,7 @@ TEST_F(ConsoleControl, ANewRunForgetsTheSavedAssignments) {
     app::reset_program_state();
     // The program's codes are in force, as a run that ended without restoring would leave them;
     // the next run has saved nothing, so it does not write stale save areas over them.
-    std::vector<Assignment> now = assignments();
+    test_support::KeyAssignments now = assignments();
     app::give_back();
     EXPECT_EQ(assignments(), now);
 }

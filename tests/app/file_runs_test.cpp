@@ -11,6 +11,7 @@
 namespace {
 
 using test_support::TestMachine;
+const auto announced = test_support::announced_files;
 
 const std::string BANNER = "JPEG Viewer for Chromaplane  Ver 1.04 , simulated PC-9801\n";
 const std::string CANNOT_OPEN = "ＪＰＥＧファイルをオープンできません。\n";
@@ -20,16 +21,6 @@ void press(TestMachine& t, const std::string& script) {
     ASSERT_TRUE(t.machine.key_script.load(script, error)) << error;
 }
 
-// The file lines of the output, in order.
-std::vector<std::string> announced(const std::string& output) {
-    std::vector<std::string> files;
-    const std::string marker = "ファイル名 = ";
-    for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1)) {
-        size_t start = at + marker.size();
-        files.push_back(output.substr(start, output.find('\n', start) - start));
-    }
-    return files;
-}
 
 // The DOS spelling of a host directory, from the root of the drive.
 std::string dos_absolute(const std::string& host_directory) {

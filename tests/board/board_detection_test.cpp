@@ -1,5 +1,6 @@
 #include "board/board_fixture.h"
 #include "board/firmware_image.h"
+#include "support/board_clean.h"
 
 using namespace board;
 using test_support::count_lines;
@@ -92,7 +93,7 @@ TEST_F(BoardDetectionTest, BaseWhoseReadyWaitTimesOutIsGivenUp) {
     EXPECT_EQ(board_base_port(), 0x07D0);
     EXPECT_TRUE(machine.board.firmware_running());
     EXPECT_FALSE(stuck.firmware_running());
-    EXPECT_EQ(stuck.violation_count(), 0u);
+    test_support::expect_board_clean(stuck);
     machine.bus.detach(stuck);
 }
 

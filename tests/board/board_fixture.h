@@ -11,6 +11,7 @@
 #include "board/board_driver.h"
 #include "board/board_driver_state.h"
 #include "machine/machine.h"
+#include "support/board_clean.h"
 
 namespace test_support {
 
@@ -21,7 +22,7 @@ protected:
         board::reset_board_driver();
     }
     void TearDown() override {
-        EXPECT_EQ(machine.board.violation_count(), 0u) << machine.board.violation_list();
+        test_support::expect_board_clean(machine.board);
         machine.bus.finish_trace();
         machine::set_current(nullptr);
     }

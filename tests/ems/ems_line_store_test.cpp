@@ -11,7 +11,9 @@
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "platform/shift_jis.h"
+#include "support/board_clean.h"
 #include "support/drawn_picture.h"
+#include "support/program_on_machine.h"
 
 namespace {
 
@@ -19,15 +21,13 @@ using jpeg::state;
 
 // The program's statics fresh, on a machine of its own, with the geometry the display set-up
 // would leave.
-class EmsLineStore : public ::testing::Test {
+class EmsLineStore : public test_support::ProgramOnMachine {
 protected:
     void SetUp() override {
-        machine::set_current(&m);
-        app::reset_program_state();
+        ProgramOnMachine::SetUp();
         state.info_level = 1;
         geometry(1280, 2000, 400);
     }
-    void TearDown() override { machine::set_current(nullptr); }
 
     static void geometry(int16_t width, int16_t height, int16_t frame_height) {
         state.display_width = width;
@@ -46,8 +46,6 @@ protected:
         }
         return -1;
     }
-
-    machine::Machine m;
 };
 
 struct RefusalCase {
@@ -236,7 +234,7 @@ protected:
         test_support::start_board(1280, 400);
     }
     void TearDown() override {
-        EXPECT_EQ(m.board.violation_count(), 0u) << m.board.violation_list();
+        test_support::expect_board_clean(m.board);
         EmsLineStore::TearDown();
     }
     static std::vector<uint8_t> bytes(const std::vector<uint8_t>& line, size_t from, size_t to) {

@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "end_to_end/scripted_person.h"
-#include "support/libjpeg_codec.h"
+#include "support/board_clean.h"
+#include "support/photo.h"
 #include "support/test_machine.h"
 
 namespace {
 
-std::string photo() {
-    test_support::EncodeOptions options;
-    options.width = 320;
-    options.height = 240;
-    return test_support::encode_jpeg(options, test_support::test_pattern(320, 240, 3, 9));
-}
+std::string photo() { return test_support::encode(test_support::SAMPLING_2X2, 320, 240, 9); }
 
 std::vector<uint8_t> screen(const machine::Machine& m) {
     std::vector<uint8_t> rgb(640 * 400 * 3);
@@ -30,7 +26,7 @@ std::vector<uint8_t> screen(const machine::Machine& m) {
 class ExitModes : public ::testing::Test {
 protected:
     void SetUp() override { t.add_file("PIC.jpg", photo()); }
-    void TearDown() override { EXPECT_EQ(m.board.violation_count(), 0u) << m.board.violation_list(); }
+    void TearDown() override { test_support::expect_board_clean(m.board); }
 
     struct Run {
         int code;

@@ -9,26 +9,22 @@
 
 #include "end_to_end/screen_view.h"
 #include "end_to_end/scripted_person.h"
+#include "support/board_clean.h"
 #include "support/core_image_decoder.h"
-#include "support/libjpeg_codec.h"
+#include "support/photo.h"
 #include "support/test_machine.h"
 
 namespace {
 
-using test_support::Photo;
+using test_support::Picture;
 using test_support::Stop;
 
-std::string photo(int width, int height, unsigned seed) {
-    test_support::EncodeOptions options;
-    options.width = width;
-    options.height = height;
-    return test_support::encode_jpeg(options, test_support::test_pattern(width, height, 3, seed));
-}
+std::string photo(int width, int height, unsigned seed) { return test_support::encode(test_support::SAMPLING_2X2, width, height, seed); }
 
 class MultiImageFile : public ::testing::Test {
 protected:
     void TearDown() override {
-        EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
+        test_support::expect_board_clean(t.machine.board);
         EXPECT_EQ(t.machine.ems.map_calls(), 0u);
     }
     // Runs the file with -y and the options while a person presses the keys of the stops;
@@ -56,7 +52,7 @@ protected:
 // to 999, so T = 1000 and the view cannot go above line 192.
 TEST_F(MultiImageFile, TheSecondImageGoesBelowTheFirstAndBothScrollAsOnePicture) {
     const std::string upper = photo(640, 500, 1), lower = photo(640, 500, 2);
-    Photo both{640, 1000, {}};
+    Picture both{640, 1000, {}};
     for (const std::string* image : {&upper, &lower}) {
         const test_support::CoreDecoded decoded = test_support::decode_with_core(*image);
         ASSERT_FALSE(decoded.exit_code.has_value()) << decoded.output;

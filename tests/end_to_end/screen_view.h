@@ -10,17 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
+#include "support/picture.h"
 
 namespace test_support {
-
-// A whole picture as the output mode draws it, line by line.
-struct Photo {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* line(int y) const { return &rgb[static_cast<size_t>(y) * width * 3]; }
-};
 
 // Where the Viewer should be once the keys have been pressed: the zoom factor (negative for a
 // reduction), the frame column at the screen's left edge and the picture line at its top (the
@@ -35,7 +28,7 @@ struct Stop {
 // Inside the display rectangle every pixel is the picture's pixel under it at the stop's zoom,
 // outside it black. A reduced view's rectangle shows what the frame holds of the picture:
 // at most frame_width x frame_lines of it.
-inline void expect_screen_shows(const machine::BoardDevice& board, const Photo& photo, const Stop& stop) {
+inline void expect_screen_shows(const machine::BoardDevice& board, const Picture& photo, const Stop& stop) {
     const machine::BoardDisplayState& d = board.display();
     int columns = 640, rows = 400;
     if (stop.factor < 0) {

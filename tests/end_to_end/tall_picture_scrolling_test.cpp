@@ -13,15 +13,16 @@
 #include "end_to_end/scripted_person.h"
 #include "jpeg/decoder_state.h"
 #include "machine/ems_driver.h"
+#include "support/board_clean.h"
 #include "support/core_image_decoder.h"
-#include "support/libjpeg_codec.h"
+#include "support/photo.h"
 #include "support/test_machine.h"
 
 namespace {
 
 using jpeg::state;
 
-using test_support::Photo;
+using test_support::Picture;
 using test_support::Stop;
 
 class TallPicture : public ::testing::Test {
@@ -31,10 +32,7 @@ protected:
     // the keys of the stops after the first, then space. The machine has `ems_pages` of
     // expanded memory, or no EMS driver at all for 0.
     void scroll(int width, int height, uint16_t ems_pages, const std::vector<Stop>& stops) {
-        test_support::EncodeOptions options;
-        options.width = width;
-        options.height = height;
-        const std::string jpeg = test_support::encode_jpeg(options, test_support::test_pattern(width, height, 3, 7));
+        const std::string jpeg = test_support::encode(test_support::SAMPLING_2X2, width, height, 7);
         const test_support::CoreDecoded decoded = test_support::decode_with_core(jpeg);
         ASSERT_FALSE(decoded.exit_code.has_value()) << decoded.output;
         photo = {decoded.width, decoded.height, decoded.rgb};
@@ -56,7 +54,7 @@ protected:
         t.machine.front_end = nullptr;
         EXPECT_EQ(person.stops(), static_cast<int>(stops.size()));
         EXPECT_EQ(t.machine.ems.allocated_pages(), 0);
-        EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
+        test_support::expect_board_clean(t.machine.board);
     }
 
     // Slot k of the line store, seen through physical pages 2 and 3, which the program leaves
@@ -126,7 +124,7 @@ protected:
     }
 
     test_support::TestMachine t;
-    Photo photo;
+    Picture photo;
 };
 
 // A 640-wide frame holds 808 lines: the view starts 408 lines below the frame's first.

@@ -1,5 +1,6 @@
 // The built program as a process: what only its exit status and its standard output show.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -13,37 +14,63 @@ namespace {
 
 struct Process {
     int code;
-    std::string out;  // standard output and standard error, in that order
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
-// Runs the binary in `directory` with arguments (UTF-8, passed as they are), away from any
-// display server and, in a session of its own, from the controlling terminal, so that neither a
-// window nor the terminal front end takes a developer's screen.
-Process run_binary(const std::string& directory, const std::vector<std::string>& arguments) {
-    std::string command = "cd '" + directory + "' && setsid -w env -u DISPLAY -u WAYLAND_DISPLAY '" MIRUPIX_BINARY "'";
+// Runs the binary in `directory` with arguments (passed as they are, byte for byte) under the
+// environment settings `environment` ("LC_ALL=C.UTF-8"), away from any display server and, in a
+// session of its own, from the controlling terminal, so that neither a window nor the terminal
+// front end takes a developer's screen. A run that hangs is ended after a minute.
+Process run_binary(const std::string& directory, const std::vector<std::string>& arguments,
+                   const std::string& environment = "") {
+    std::string err_file = directory + "/.stderr";
+    std::string command = "cd '" + directory + "' && setsid -w env -u DISPLAY -u WAYLAND_DISPLAY " + environment +
+                          " timeout 60 '" MIRUPIX_BINARY "'";
     for (const std::string& argument : arguments) command += " '" + argument + "'";
-    command += " 2>&1 </dev/null";
-    Process process{-1, ""};
+    command += " 2>'" + err_file + "' </dev/null";
+    Process process{-1, "", ""};
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return process;
     char buffer[4096];
     for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) process.out.append(buffer, got);
     int status = ::pclose(pipe);
     process.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    process.err = test_support::read_file(err_file);
+    std::filesystem::remove(err_file);
     return process;
 }
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class Binary : public ::testing::Test {
 protected:
     test_support::TestMachine t;  // for its scratch directory
 };
 
-TEST_F(Binary, NoArgumentsGivesTheUsageInShiftJisAndCode1) {
-    Process p = run_binary(t.directory, {});
-    EXPECT_EQ(p.code, 1);
-    EXPECT_EQ(p.out.rfind("JPEG Viewer for Chromaplane  Ver 1.04", 0), 0u);
-    EXPECT_NE(p.out.find(shift_jis::from_utf8("使用法 : MIRUPIX [options] filename\n")), std::string::npos)
-        << "standard output is not a terminal, so the bytes stay Shift-JIS";
+// A pipe gets what the terminal would show: UTF-8 under a UTF-8 or the C locale; the program's
+// own bytes with --console=sjis.
+TEST_F(Binary, TheProgramsTextOnAPipeFollowsTheLocaleOrTheConsoleOption) {
+    const std::string usage = "使用法 : MIRUPIX [options] filename\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* environment;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, "LC_ALL=C.UTF-8", usage},
+        {{}, "LC_ALL=C", usage},
+        {{}, "LC_ALL=POSIX", usage},
+        {{"--console=sjis"}, "LC_ALL=C.UTF-8", shift_jis::from_utf8(usage)},
+        {{"--console=utf8"}, "LC_ALL=C", usage},
+    };
+    for (const Case& c : cases) {
+        Process p = run_binary(t.directory, c.arguments, c.environment);
+        EXPECT_EQ(p.code, 1);
+        EXPECT_EQ(p.out.rfind("JPEG Viewer for Chromaplane  Ver 1.04", 0), 0u);
+        EXPECT_TRUE(holds(p.out, c.expected)) << c.environment;
+        EXPECT_EQ(p.err, "");
+    }
 }
 
 TEST_F(Binary, ExitCodesOfTheCommandLine) {
@@ -54,15 +81,96 @@ TEST_F(Binary, ExitCodesOfTheCommandLine) {
     EXPECT_EQ(run_binary(t.directory, {"--display=none", "-w0", "PIC"}).code, 0);
 }
 
-TEST_F(Binary, HostOptions) {
-    Process help = run_binary(t.directory, {"--help"});
+TEST_F(Binary, HelpVersionAndARefusedHostOption) {
+    Process help = run_binary(t.directory, {"--help", "PIC"});
     EXPECT_EQ(help.code, 0);
-    EXPECT_NE(help.out.find("--keys=FILE"), std::string::npos);
+    for (const char* part : {"-mN  output mode", "(1280)", "--keys=FILE", "--console=utf8|sjis|locale",
+                             "A:/home/me/pic.jpg", "Page Up", "Exit codes", "Examples"})
+        EXPECT_TRUE(holds(help.out, part)) << part;
+    EXPECT_FALSE(holds(help.out, "JPEG Viewer")) << "the program does not start";
+
+    // The program's version is the one its title line gives.
+    Process version = run_binary(t.directory, {"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("mirupix " + std::string(MIRUPIX_PROJECT_VERSION) + "\n", 0), 0u);
+    std::string title = run_binary(t.directory, {}).out;
+    std::string program_version = title.substr(0, title.find(" , "));
+    EXPECT_TRUE(holds(version.out, program_version)) << program_version;
 
     Process refused = run_binary(t.directory, {"--scale=0", "PIC"});
     EXPECT_EQ(refused.code, 2);
-    EXPECT_NE(refused.out.find("from 1 to 16"), std::string::npos);
-    EXPECT_EQ(refused.out.find("JPEG Viewer"), std::string::npos) << "the program does not start";
+    EXPECT_TRUE(holds(refused.err, "from 1 to 16"));
+    EXPECT_EQ(refused.out, "") << "the program does not start";
+}
+
+TEST_F(Binary, AHostPathAnOptionAndTheEndOfHostOptions) {
+    t.add_file("PIC.jpg", "\xFF\xD8\xFF\xD9");
+    const std::string absolute = std::filesystem::canonical(t.directory).string() + "/PIC";
+    ASSERT_EQ(absolute[0], '/');
+    Process path = run_binary(t.directory, {"--display=none", "-w0", absolute});
+    EXPECT_EQ(path.code, 0);
+    EXPECT_TRUE(holds(path.out, "ファイル名 = A:" + absolute + ".jpg\n")) << path.out;
+
+    Process options = run_binary(t.directory, {"--display=none", "/m6", "/Y", "/w0", "PIC"});
+    EXPECT_EQ(options.code, 0);
+    EXPECT_TRUE(holds(options.out, "ファイル名 = PIC.jpg\n")) << options.out;
+
+    // After "--" nothing is the host's: a host option and a host path reach the program as typed.
+    Process ended = run_binary(t.directory, {"--display=none", "--", "--keys=k", "PIC"});
+    EXPECT_EQ(ended.code, 2);
+    EXPECT_TRUE(holds(ended.out, "パラメタ（--keys=k）の指定が間違っています．")) << ended.out;
+    Process raw = run_binary(t.directory, {"--display=none", "--", absolute});
+    EXPECT_EQ(raw.code, 2);
+    EXPECT_TRUE(holds(raw.out, "パラメタ（" + absolute + "）")) << raw.out;
+}
+
+TEST_F(Binary, SeveralNamesFromTheShellRunOneAfterAnother) {
+    t.add_file("a.jpg", "\xFF\xD8\xFF\xD9");
+    t.add_file("b.jpg", "\xFF\xD8\xFF");  // ends too soon: exit code 3
+    t.add_file("c.jpg", "\xFF\xD8\xFF\xD9");
+    t.add_file("go", "space space space");
+    t.add_file("stop", "space esc space");
+    Process bad = run_binary(t.directory, {"--display=none", "--keys=go", "a.jpg", "b.jpg", "c.jpg"});
+    EXPECT_EQ(bad.code, 3);
+    EXPECT_TRUE(holds(bad.out, "a.jpg") && holds(bad.out, "b.jpg") && holds(bad.out, "c.jpg")) << bad.out;
+
+    Process escaped = run_binary(t.directory, {"--display=none", "--keys=stop", "a.jpg", "c.jpg", "b.jpg"});
+    EXPECT_EQ(escaped.code, 0);
+    EXPECT_TRUE(holds(escaped.out, "c.jpg"));
+    EXPECT_FALSE(holds(escaped.out, "b.jpg")) << "ESC in the second name ends the sequence";
+}
+
+// 表 is 95h 5Ch in Shift-JIS: no UTF-8, and its second byte is the backslash's.
+TEST_F(Binary, ANameInShiftJisBytesIsOpened) {
+    t.add_file("\x95\x5C.jpg", "\xFF\xD8\xFF\xD9");
+    Process p = run_binary(t.directory, {"--display=none", "-w0", "\x95\x5C"});
+    EXPECT_EQ(p.code, 0);
+    EXPECT_TRUE(holds(p.out, "ファイル名 = 表.jpg\n")) << p.out;
+}
+
+TEST_F(Binary, HostOutputsThatCannotBeWrittenAreRefusedBeforeTheRun) {
+    std::filesystem::create_directory(t.directory + "/dir");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error_holds;
+    };
+    const Case cases[] = {
+        {{"--snapshot=/no/such/dir/x.png"}, "cannot write /no/such/dir/x.png"},
+        {{"--frame-dump=dir"}, "cannot write dir"},
+        {{"--port-trace=/no/such/dir/t.txt"}, "cannot write /no/such/dir/t.txt"},
+        // The check of one leaves no file behind when another is refused.
+        {{"--snapshot=s.png", "--frame-dump=dir/missing/f.png"}, "cannot write dir/missing/f.png"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.push_back("--display=none");
+        arguments.push_back("PIC");
+        Process p = run_binary(t.directory, arguments);
+        EXPECT_EQ(p.code, 2) << c.arguments[0];
+        EXPECT_TRUE(holds(p.err, c.error_holds)) << p.err;
+        EXPECT_EQ(p.out, "") << "the program does not start";
+    }
+    EXPECT_FALSE(std::filesystem::exists(t.directory + "/s.png"));
 }
 
 TEST_F(Binary, PicturesAndPortTraceAreWrittenAtTheEnd) {
@@ -98,8 +206,33 @@ TEST_F(Binary, KeyScripts) {
 
     Process bad = run_binary(t.directory, {"--keys=bad", "*"});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.out.find("\"jump\""), std::string::npos);
+    EXPECT_NE(bad.err.find("\"jump\""), std::string::npos);
     EXPECT_EQ(run_binary(t.directory, {"--keys=none", "*"}).code, 2);
+}
+
+// A key script is a regular file of at most 16 MiB: what would hang, read without end or be
+// taken silently as an empty script is refused with a word.
+TEST_F(Binary, KeyScriptsThatAreNoRegularFileOrTooLargeAreRefused) {
+    t.add_file("a.jpg", "\xFF\xD8\xFF\xD9");
+    std::filesystem::create_directory(t.directory + "/keys.d");
+    ASSERT_EQ(::mkfifo((t.directory + "/fifo").c_str(), 0600), 0);
+    std::filesystem::resize_file((std::ofstream(t.directory + "/huge"), t.directory + "/huge"), (16u << 20) + 1);
+    struct Case {
+        std::string file;
+        const char* error_holds;
+    };
+    const Case cases[] = {
+        {"keys.d", "the key script keys.d is a directory"},
+        {"fifo", "the key script fifo is not a regular file"},
+        {"/dev/zero", "the key script /dev/zero is not a regular file"},
+        {"huge", "the key script huge is larger than 16 MiB"},
+    };
+    for (const Case& c : cases) {
+        Process p = run_binary(t.directory, {"--display=none", "--keys=" + c.file, "a"});
+        EXPECT_EQ(p.code, 2) << c.file;
+        EXPECT_TRUE(holds(p.err, c.error_holds)) << p.err;
+        EXPECT_EQ(p.out, "");
+    }
 }
 
 }  // namespace

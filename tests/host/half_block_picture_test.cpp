@@ -28,7 +28,7 @@ std::vector<uint8_t> quadrants() {
 
 test_support::CellScreen render(const std::vector<uint8_t>& screen, int columns, int rows) {
     std::string out;
-    host::append_half_block_picture(screen.data(), columns, rows, out);
+    host::append_half_block_picture(screen.data(), nullptr, columns, rows, out);
     return test_support::play_cells(out, columns, rows);
 }
 
@@ -107,8 +107,8 @@ TEST(HalfBlockPicture, AnOddPictureHeightLeavesTheLastLowerHalfEmpty) {
 TEST(HalfBlockPicture, ATinyOrEmptyTerminalIsHandled) {
     EXPECT_EQ(render(quadrants(), 1, 1).half_blocks(), 1);
     std::string out;
-    host::append_half_block_picture(quadrants().data(), 0, 24, out);
-    host::append_half_block_picture(quadrants().data(), 80, 0, out);
+    host::append_half_block_picture(quadrants().data(), nullptr, 0, 24, out);
+    host::append_half_block_picture(quadrants().data(), nullptr, 80, 0, out);
     EXPECT_EQ(out, "");
 }
 
@@ -120,8 +120,7 @@ namespace {
 test_support::CellScreen render_with_text(const machine::TextScreen& text, int columns, int rows) {
     std::vector<uint8_t> screen = quadrants();
     std::string out;
-    host::append_half_block_picture(screen.data(), columns, rows, out);
-    host::append_text_rows(text, screen.data(), columns, rows, out);
+    host::append_half_block_picture(screen.data(), &text, columns, rows, out);
     return test_support::play_cells(out, columns, rows);
 }
 
@@ -153,7 +152,8 @@ TEST(HalfBlockPicture, TheTextRowsAreTerminalCharactersAtTheirPlaceOverThePictur
     EXPECT_EQ(cells.at(10, 0).foreground, WHITE);
     EXPECT_EQ(cells.at(10, 0).background, RED);
     EXPECT_EQ(cells.at(10 + 78, 28).background, WHITE);
-    EXPECT_EQ(cells.at(10 + 70, 28).background, WHITE);
+    EXPECT_EQ(cells.at(10 + 69, 28).background, WHITE);
+    EXPECT_FALSE(cells.at(10 + 70, 28).half_block) << "the right half of Ｊ is left to it, never drawn over";
 }
 
 TEST(HalfBlockPicture, AShortTerminalShowsTheTextRowsUpToTheCursor) {
@@ -185,7 +185,7 @@ TEST(HalfBlockPicture, NoControlCodeReachesTheTerminalFromTheTextScreen) {
         text.write(&one, 1);
     }
     std::string out;
-    host::append_text_rows(text, quadrants().data(), 80, 25, out);
+    host::append_half_block_picture(quadrants().data(), &text, 80, 25, out);
     for (int second = 0x80; second <= 0x9F; ++second)
         EXPECT_EQ(out.find(std::string{'\xc2', static_cast<char>(second)}), std::string::npos) << second;
     EXPECT_EQ(test_support::play_cells(out, 80, 25).row_text(0).substr(0, 9), "\xef\xbf\xbd" "\xef\xbf\xbd" "｡")

@@ -78,11 +78,44 @@ TEST(HostOptions, RefusesWhatIsUnknownMalformedOrNotBuilt) {
         {"--port-trace", "needs a value"},
         {"--help=me", "takes no value"},
         {"--colour", "unknown host option --colour"},
-        {"--", "unknown host option --"},
+        {"--console=latin1", "utf8, sjis or locale"},
+        {"--version=2", "takes no value"},
     };
     for (const Case& c : cases) {
         host::HostCommandLine line = host::split_host_options({"PIC", c.argument});
         EXPECT_NE(line.error.find(c.error_holds), std::string::npos) << c.argument << ": " << line.error;
+    }
+}
+
+TEST(HostOptions, VersionAndConsoleChoice) {
+    EXPECT_TRUE(host::split_host_options({"--version"}).settings.version);
+    EXPECT_EQ(host::split_host_options({}).settings.console, host::ConsoleChoice::locale);
+    EXPECT_EQ(host::split_host_options({"--console=sjis"}).settings.console, host::ConsoleChoice::sjis);
+    EXPECT_EQ(host::split_host_options({"--console=utf8"}).settings.console, host::ConsoleChoice::utf8);
+    EXPECT_EQ(host::split_host_options({"--console=sjis", "--console=locale"}).settings.console,
+              host::ConsoleChoice::locale);
+}
+
+// /tmp is a directory on every host the tests run on; no option letter names one.
+TEST(HostOptions, AHostPathGoesToTheProgramAsADrivePathAndAnOptionStaysAnOption) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> program;
+    };
+    const Case cases[] = {
+        {{"/tmp/pic.jpg"}, {"A:/tmp/pic.jpg"}},
+        {{"/tmp"}, {"A:/tmp"}},
+        {{"/m6", "/Y", "/?", "/", "//tmp/x"}, {"/m6", "/Y", "/?", "/", "//tmp/x"}},
+        {{"/tmpx/pic.jpg"}, {"/tmpx/pic.jpg"}},  // the whole first component must be a directory
+        {{"-m6", "A:/tmp/pic.jpg", "pic"}, {"-m6", "A:/tmp/pic.jpg", "pic"}},
+        // "--" ends the host options: what follows is the program's, as it stands.
+        {{"--display=none", "--", "/tmp/pic.jpg", "--keys=k", "--"}, {"/tmp/pic.jpg", "--keys=k", "--"}},
+    };
+    for (const Case& c : cases) {
+        host::HostCommandLine line = host::split_host_options(c.arguments);
+        EXPECT_EQ(line.error, "");
+        EXPECT_EQ(line.program_arguments, c.program) << c.arguments[0];
+        EXPECT_EQ(line.settings.keys_file, "");
     }
 }
 
@@ -91,6 +124,9 @@ TEST(HostOptions, HelpListsEveryOption) {
     for (const host::HostOption& option : host::host_options())
         EXPECT_NE(help.find("--" + std::string(option.name)), std::string::npos) << option.name;
     EXPECT_NE(help.find("--display=auto|window|terminal|none"), std::string::npos);
+    size_t start = 0;
+    for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
 }
 
 }  // namespace

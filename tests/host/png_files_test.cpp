@@ -10,6 +10,7 @@
 #include "board/board_driver.h"
 #include "machine/machine.h"
 #include "machine/screen_composer.h"
+#include "support/board_clean.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(PngFiles, SnapshotIsTheMonitorsScreenAndFrameDumpTheWholeFrame) {
     EXPECT_FALSE(host::write_snapshot(m, directory + "/no-such-directory/x.png"));
     std::filesystem::remove(snapshot);
     std::filesystem::remove(dump);
-    EXPECT_EQ(m.board.violation_count(), 0u);
+    test_support::expect_board_clean(m.board);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/shift_jis.h"
 #include "support/libjpeg_codec.h"
 #include "support/test_machine.h"
 
@@ -35,6 +36,7 @@ public:
         std::ofstream script(directory_ + "/run.sh");
         script << "cd '" << directory_ << "'\n"
                << "unset DISPLAY WAYLAND_DISPLAY\n"
+               << "export LC_ALL=C.UTF-8\n"  // a UTF-8 terminal, and files in UTF-8
                << "stty -a > before.txt\n"
                << "'" << MIRUPIX_BINARY << "' " << display << " " << arguments << "\n"
                << "echo $? > code.txt\n"
@@ -108,7 +110,7 @@ TEST_F(TerminalSessionTest, EveryWayOutLeavesTheTerminalAsItWas) {
         pane = std::make_unique<TmuxPane>(machine.directory);
         pane->start(c.arguments);
         if (c.press_break) {
-            ASSERT_TRUE(pane->wait_until([&] { return pane->capture().find(TITLE) != std::string::npos; }));
+            ASSERT_TRUE(pane->wait_until([&] { return pane->text().find(TITLE) != std::string::npos; }));
             pane->keys("C-c");
         }
         ASSERT_TRUE(pane->wait_until([&] { return pane->finished(); }));
@@ -116,7 +118,7 @@ TEST_F(TerminalSessionTest, EveryWayOutLeavesTheTerminalAsItWas) {
         EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
         EXPECT_NE(pane->file("before.txt").find("icanon"), std::string::npos);
         // The main screen, with the listing, is what the pane shows afterwards.
-        EXPECT_NE(pane->capture().find(TITLE), std::string::npos);
+        EXPECT_NE(pane->text().find(TITLE), std::string::npos);
     }
 }
 
@@ -146,11 +148,12 @@ TEST_F(TerminalSessionTest, ThePictureShowsInColourCellsAndTheListingAfterIt) {
     if (!watch.saw_text_off) GTEST_SKIP() << "the program does not switch the text display off yet";
 
     pane->start("PIC.JPG");
-    // The Viewer waits for a key with the picture up: colour cells on the alternate screen.
-    ASSERT_TRUE(pane->wait_until([&] { return pane->capture().find("\x1b[38;2;") != std::string::npos; }));
-    EXPECT_EQ(pane->capture().find(TITLE), std::string::npos) << "the listing is not on the picture's screen";
-    // Colour cells show from line 192 on, while the rest is still being drawn, and the Viewer
-    // drops the keys that came before it started: ESC is pressed until the run ends.
+    // Colour cells on the alternate screen, the listing over them until the text display goes off
+    // at line 192.
+    ASSERT_TRUE(pane->wait_until([&] {
+        return pane->capture().find("\x1b[38;2;") != std::string::npos && pane->text().find(TITLE) == std::string::npos;
+    })) << pane->text();
+    // The Viewer drops the keys that came before it started: ESC is pressed until the run ends.
     ASSERT_TRUE(pane->wait_until([&] {
         if (pane->finished()) return true;
         pane->keys("Escape");
@@ -210,9 +213,17 @@ TEST_F(TerminalSessionTest, TheListingsShowOverThePictureAndStayOnTheMainScreenA
                pane->text().find("ファイル名 = B.JPG") != std::string::npos;
     })) << pane->text();
     EXPECT_NE(pane->text().find(TITLE), std::string::npos);
-    pane->keys("Space");
-    ASSERT_TRUE(pane->wait_until([&] { return pane->text().find("ファイル名 = C.JPG") != std::string::npos; }))
-        << pane->text();
+    // The Viewer drops the keys that come before it starts, and space at the second file would end
+    // the run: space whenever the screen has stood still since the last look, until the second
+    // file is up.
+    std::string last_look;
+    ASSERT_TRUE(pane->wait_until([&] {
+        if (pane->text().find("ファイル名 = C.JPG") != std::string::npos) return true;
+        std::string look = pane->capture();
+        if (look == last_look) pane->keys("Space");
+        last_look = look;
+        return false;
+    })) << pane->text();
     EXPECT_NE(pane->capture().find(COLOUR_CELL), std::string::npos) << "the second picture is up";
     EXPECT_NE(pane->text().find("ファイル名 = B.JPG"), std::string::npos) << "the first listing is still on the text screen";
     ASSERT_TRUE(pane->wait_until([&] {
@@ -240,14 +251,15 @@ TEST_F(TerminalSessionTest, ATruncatedFilesMessageIsOnTheMainScreenAfterTheRun) 
 TEST_F(TerminalSessionTest, RedirectedOutputGetsTheTranscriptWhileTheTerminalShowsThePicture) {
     machine.add_file("B.JPG", short_picture(4));
     ASSERT_EQ(machine.run({"B.JPG"}), 0);
-    std::string transcript = machine.machine.console.output();  // Shift-JIS, as a file gets it
+    // In UTF-8, as a file gets it under the pane's UTF-8 locale.
+    std::string transcript = shift_jis::to_utf8(machine.machine.console.output());
 
     // auto, with no display server: the terminal, though standard output is a file.
     pane->start("B.JPG > out.txt", "");
-    ASSERT_TRUE(pane->wait_until([&] {
-        return pane->capture().find(COLOUR_CELL) != std::string::npos &&
-               pane->text().find("ファイル名 = B.JPG") != std::string::npos;
-    })) << pane->text();
+    // The Viewer rings the bell when it starts: the picture is whole.
+    ASSERT_TRUE(pane->wait_until([&] { return pane->file("out.txt").ends_with('\a'); }));
+    EXPECT_NE(pane->capture().find(COLOUR_CELL), std::string::npos);
+    EXPECT_NE(pane->text().find("ファイル名 = B.JPG"), std::string::npos) << pane->text();
     EXPECT_EQ(pane->file("out.txt"), transcript) << "written as the program prints it";
     ASSERT_TRUE(pane->wait_until([&] {
         if (pane->finished()) return true;

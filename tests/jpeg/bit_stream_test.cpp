@@ -80,7 +80,9 @@ TEST_F(BitStreamHandover, LeavesTheReaderAsTheBitReaderDoes) {
         const char* name;
         void (*read)();
         int blocks;
-    } ways[] = {{"decode_mcu", jpeg::decode_mcu, 1}, {"decode_mcu_pair", jpeg::decode_mcu_pair, 2},
+    };
+    const jpeg::McuDecoders decoders = jpeg::mcu_decoders(jpeg::simd_form());
+    const Way ways[] = {{"full", decoders.full, 1}, {"pair", decoders.pair, 2},
                 {"decode_mcu_dc", jpeg::decode_mcu_dc, 1}};
     for (const std::string& data : cases) {
         for (int blocks = 1; blocks <= 4; ++blocks) {

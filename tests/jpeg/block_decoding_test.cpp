@@ -12,6 +12,9 @@
 
 namespace {
 
+// The decoders of the scans of this test run (MIRUPIX_SIMD).
+const jpeg::McuDecoders DECODERS = jpeg::mcu_decoders(jpeg::simd_form());
+
 using jpeg::state;
 using test_support::huffman_definition;
 using test_support::segment;
@@ -57,10 +60,10 @@ protected:
     void expect_runs_stay_inside(const std::string& data) {
         set_up(data);
         for (int16_t& e : state.coef_blocks[0][0][1]) e = 1234;
-        ASSERT_FALSE(run(jpeg::decode_mcu));
+        ASSERT_FALSE(run(DECODERS.full));
         expect_all(state.coef_blocks[0][0][1], 1234);
         state.components[0].dc_pred = 5;
-        ASSERT_FALSE(run(jpeg::decode_mcu));
+        ASSERT_FALSE(run(DECODERS.full));
         expect_all(state.coef_blocks[0][0][0], 160);
         EXPECT_EQ(state.next_byte - state.read_buffer, static_cast<long>(tables().size() + data.size()));
     }
@@ -72,7 +75,7 @@ protected:
 TEST_F(BlockDecoding, DcOnlyBlockTakesTheShortCut) {
     set_up("\x3F");  // DC category 0, end of block
     state.components[0].dc_pred = 5;
-    ASSERT_FALSE(run(jpeg::decode_mcu));
+    ASSERT_FALSE(run(DECODERS.full));
     expect_all(state.coef_blocks[0][0][0], 160);  // 1280 / 8
     EXPECT_EQ(state.components[0].dc_pred, 5);
 }
@@ -80,14 +83,14 @@ TEST_F(BlockDecoding, DcOnlyBlockTakesTheShortCut) {
 TEST_F(BlockDecoding, SixteenZerosBeforeEndOfBlockGoThroughTheInverseDct) {
     set_up("\x4F");  // DC category 0, sixteen zeros, end of block
     state.components[0].dc_pred = 5;
-    ASSERT_FALSE(run(jpeg::decode_mcu));
+    ASSERT_FALSE(run(DECODERS.full));
     expect_all(state.coef_blocks[0][0][0], 159);  // the transform's floors, not the shift
 }
 
 TEST_F(BlockDecoding, DcDifferenceAddsToThePredictor) {
     set_up("\xAB");  // 10 101: category 3, +5; end of block
     state.components[0].dc_pred = -2;
-    ASSERT_FALSE(run(jpeg::decode_mcu));
+    ASSERT_FALSE(run(DECODERS.full));
     EXPECT_EQ(state.components[0].dc_pred, 3);
     expect_all(state.coef_blocks[0][0][0], 3 * 256 / 8);
 }
@@ -109,8 +112,8 @@ TEST_F(BlockDecoding, DroppedCodesEndWhereDecodedOnesEnd) {
     const std::string padding(8, '\0');
     for (const std::string& data : {"\x6E\xEE\x9F" + padding, "\x55\x1F" + padding, "\x6E\xF7\x74" + padding}) {
         set_up(data);
-        ASSERT_FALSE(run(jpeg::decode_mcu));
-        ASSERT_FALSE(run(jpeg::decode_mcu));
+        ASSERT_FALSE(run(DECODERS.full));
+        ASSERT_FALSE(run(DECODERS.full));
         const auto decoded_at = state.next_byte - state.read_buffer;
         const int16_t decoded_bits = state.bit_count;
 
@@ -121,7 +124,7 @@ TEST_F(BlockDecoding, DroppedCodesEndWhereDecodedOnesEnd) {
         EXPECT_EQ(state.bit_count, decoded_bits) << data;
 
         set_up(data, 2);
-        ASSERT_FALSE(run(jpeg::decode_mcu_luma));
+        ASSERT_FALSE(run(DECODERS.luma));
         EXPECT_EQ(state.next_byte - state.read_buffer, decoded_at) << data;
         EXPECT_EQ(state.bit_count, decoded_bits) << data;
     }
@@ -129,7 +132,7 @@ TEST_F(BlockDecoding, DroppedCodesEndWhereDecodedOnesEnd) {
 
 TEST_F(BlockDecoding, DamagedDcCategoryIsCorruptData) {
     set_up("\xDF");  // 110: category 17
-    EXPECT_EQ(run(jpeg::decode_mcu), 3);
+    EXPECT_EQ(run(DECODERS.full), 3);
     EXPECT_EQ(session.output(), "データ中に不正なハフマン符号が現れました。\n");
 }
 
@@ -137,7 +140,7 @@ TEST_F(BlockDecoding, MonochromeReadsButKeepsOnlyTheFirstComponent) {
     // Y: 10 101 0 | Cb: 10 101 1110 1 0 | Cr: 10 101 0
     set_up("\xAA\xBD\x55", 3);
     for (int16_t& e : state.coef_blocks[1][0][0]) e = 77;
-    ASSERT_FALSE(run(jpeg::decode_mcu_luma));
+    ASSERT_FALSE(run(DECODERS.luma));
     EXPECT_EQ(state.components[0].dc_pred, 5);
     EXPECT_EQ(state.components[1].dc_pred, 0);
     EXPECT_EQ(state.components[2].dc_pred, 0);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jpeg/vector_support.h"
+#include "jpeg/simd_form.h"
 #include "support/band_fixture.h"
 
 namespace {
@@ -28,26 +28,21 @@ TEST(PixelConversion, WorkedValues) {
     EXPECT_EQ(rgb(30000, 0, 0), (Bytes{255, 255, 255}));
 }
 
-// The fixed converters, in each form this processor runs (eight and 32 pixels at a time where
-// it has vector arithmetic), are the general one for their factors, byte for byte, also where
-// the 16-bit sums wrap, and write the MCU's pixels only.
+// The fixed converters, in each form this processor runs (one, eight and 32 pixels at a time),
+// are the general one for their factors, byte for byte, also where the 16-bit sums wrap, and
+// write the MCU's pixels only.
 TEST(ColourConverters, FixedConvertersGiveTheGeneralBytes) {
-    using Converter = void (*)(int16_t);
     struct Case {
         const char* name;
         int h0, v0;
-        Converter chosen, base, avx2;
-    } cases[] = {
-        {"1x1", 1, 1, jpeg::convert_mcu_h1v1, [](int16_t x) { jpeg::base::convert_mcu_h1v1(state.band_rows, x); },
-         [](int16_t x) { jpeg::avx2::convert_mcu_h1v1(state.band_rows, x); }},
-        {"2x1", 2, 1, jpeg::convert_mcu_h2v1, [](int16_t x) { jpeg::base::convert_mcu_h2v1(state.band_rows, x); },
-         [](int16_t x) { jpeg::avx2::convert_mcu_h2v1(state.band_rows, x); }},
-        {"2x2", 2, 2, jpeg::convert_mcu_h2v2, [](int16_t x) { jpeg::base::convert_mcu_h2v2(state.band_rows, x); },
-         [](int16_t x) { jpeg::avx2::convert_mcu_h2v2(state.band_rows, x); }}};
+        jpeg::RowsConverter jpeg::FixedConverters::*converter;
+    } cases[] = {{"1x1", 1, 1, &jpeg::FixedConverters::h1v1},
+                 {"2x1", 2, 1, &jpeg::FixedConverters::h2v1},
+                 {"2x2", 2, 2, &jpeg::FixedConverters::h2v2}};
     for (const Case& c : cases) {
-        std::vector<std::pair<const char*, Converter>> forms = {{"chosen", c.chosen}, {"base", c.base}};
-        if (jpeg::has_avx2()) forms.emplace_back("avx2", c.avx2);
-        for (const auto& [form, fixed] : forms) {
+        for (const jpeg::SimdForm form : jpeg::runnable_simd_forms()) {
+            const jpeg::RowsConverter fixed =
+                jpeg::with_simd_form(form, []<jpeg::SimdForm F>() { return jpeg::FIXED_CONVERTERS<F>; }).*c.converter;
             for (unsigned seed = 1; seed <= 10; ++seed) {
                 // The MCU at the right edge of rows exactly as wide: a store past it is seen.
                 const int x = 8 * c.h0;
@@ -57,10 +52,14 @@ TEST(ColourConverters, FixedConvertersGiveTheGeneralBytes) {
                         state.band_rows[r] = const_cast<uint8_t*>(band->pixel(r, 0));
                     test_support::set_factors(c.h0, c.v0, 1, 1, 1, 1);
                     test_support::fill_random_blocks(seed, seed > 5 ? 32767 : 2300);
-                    (band == &general ? jpeg::convert_mcu_general : fixed)(static_cast<int16_t>(x));
+                    if (band == &general)
+                        jpeg::convert_mcu_general(static_cast<int16_t>(x));
+                    else
+                        fixed(state.band_rows, static_cast<int16_t>(x));
                 }
                 for (int r = 0; r < jpeg::MAX_BAND_ROWS; ++r)
-                    ASSERT_EQ(converted.row(r), general.row(r)) << c.name << " " << form << " row " << r;
+                    ASSERT_EQ(converted.row(r), general.row(r))
+                        << c.name << " " << jpeg::simd_form_name(form) << " row " << r;
             }
         }
     }
@@ -87,7 +86,7 @@ protected:
 
 TEST_F(ChromaMapping, TwoByOnePixelsShareAChromaEntry) {
     test_support::set_factors(2, 1, 1, 1, 1, 1);
-    jpeg::convert_mcu_h2v1(32);
+    jpeg::FIXED_CONVERTERS<jpeg::SimdForm::scalar>.h2v1(state.band_rows, 32);
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 16; ++c) ASSERT_EQ(band.pixel(r, 32 + c)[0], red_of_chroma(0, 8 * r + c / 2)) << r << "," << c;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "jpeg/decoder_state.h"
 #include "support/program_session.h"
 #include "support/segment_bytes.h"
@@ -135,6 +137,29 @@ TEST_F(HuffmanTables, TablesBeforeARefusedOneStayStored) {
     EXPECT_EQ(state.dc_tables[1].loaded, -1);
     EXPECT_EQ(state.dc_tables[1].fast_symbol[0], 5);
     EXPECT_EQ(state.ac_tables[0].loaded, 0);
+}
+
+// A slot that already holds a table keeps it only for the very same counts and symbols: a
+// definition that differs in a symbol, in a count or in its number of symbols is built afresh,
+// and each slot ends up as if its last definition were the only one it ever had.
+TEST_F(HuffmanTables, ARepeatedDefinitionLeavesTheSlotAsAFreshOneWould) {
+    struct Definition {
+        std::vector<int> counts;
+        std::vector<uint8_t> symbols;
+    };
+    const Definition first = {{0, 2, 1}, {0x01, 0x00, 0x11}};
+    const Definition later[] = {first,
+                                {{0, 2, 1}, {0x01, 0x00, 0x12}},
+                                {{0, 1, 2}, {0x01, 0x00, 0x11}},
+                                {{0, 2, 2}, {0x01, 0x00, 0x11, 0x21}},
+                                {{0, 2}, {0x01, 0x00}}};
+    for (const Definition& d : later) {
+        ASSERT_FALSE(parse(segment(huffman_definition(0x10, d.counts, d.symbols))).exit_code);
+        const jpeg::HuffTable fresh = state.ac_tables[0];
+        ASSERT_FALSE(parse(segment(huffman_definition(0x10, first.counts, first.symbols))).exit_code);
+        ASSERT_FALSE(parse(segment(huffman_definition(0x10, d.counts, d.symbols))).exit_code);
+        EXPECT_EQ(std::memcmp(&state.ac_tables[0], &fresh, sizeof fresh), 0);
+    }
 }
 
 }  // namespace

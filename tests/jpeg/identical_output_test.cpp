@@ -15,6 +15,7 @@
 
 #include "support/baseline_writer.h"
 #include "support/core_image_decoder.h"
+#include "support/hash.h"
 #include "support/libjpeg_codec.h"
 #include "support/test_machine.h"
 
@@ -26,12 +27,8 @@ using test_support::EncodeOptions;
 
 const std::string RECORD_FILE = std::string(MIRUPIX_SOURCE_DIR) + "/tests/jpeg/identical_output.tsv";
 
-// FNV-1a, 64 bits.
-struct Digest {
-    uint64_t value = 14695981039346656037ull;
-    void add(const void* data, size_t size) {
-        for (size_t i = 0; i < size; ++i) value = (value ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
-    }
+struct Digest : test_support::Fnv1a {
+    using Fnv1a::add;
     void add(int64_t number) { add(&number, sizeof number); }
     std::string hex() const {
         char text[17];

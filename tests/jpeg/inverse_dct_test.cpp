@@ -38,7 +38,7 @@ TEST(InverseDct, DcTermsGiveFlatBlocks) {
     for (const Case& c : cases) {
         const int16_t coefficients[64] = {c.dc};
         int16_t block[64];
-        jpeg::dequantise_inverse_dct(coefficients, ONES.data(), block);
+        jpeg::INVERSE_DCT<jpeg::SimdForm::scalar>.one(coefficients, ONES.data(), block);
         for (int16_t e : block) ASSERT_EQ(e, c.sample) << c.dc;
     }
 }
@@ -75,7 +75,7 @@ TEST(InverseDct, CloseToTheExactTransform) {
                 exact[8 * y + x] = sum / 4;
             }
         int16_t samples[64];
-        jpeg::dequantise_inverse_dct(transposed(block).entries, ONES.data(), samples);
+        jpeg::INVERSE_DCT<jpeg::SimdForm::scalar>.one(transposed(block).entries, ONES.data(), samples);
         for (int k = 0; k < 64; ++k) ASSERT_NEAR(samples[k], exact[k], 20.0) << "trial " << trial << " entry " << k;
     }
 }
@@ -112,29 +112,31 @@ Block portable_samples(const std::array<int16_t, 64>& input, const std::array<in
     return b;
 }
 
-// Every vector form against the portable transform on the same block: the one from quantised
-// coefficients and quantisers (both transposed), and the pair form (AVX2 where the processor has
-// it) with this block and its mirror image.
+// Every form this processor runs against the portable transform on the same block: the one
+// from quantised coefficients and quantisers (both transposed), and the pair form with this
+// block and its mirror image.
 void expect_paths_agree(const std::array<int16_t, 64>& input, const std::array<int16_t, 64>& quantisers,
                         const std::string& where) {
     const Block expected = portable_samples(input, quantisers);
-
     const Block coefficients = transposed(input), transposed_quantisers = transposed(quantisers);
-    Block single;
-    jpeg::dequantise_inverse_dct(coefficients.entries, transposed_quantisers.entries, single.entries);
-
     std::array<int16_t, 64> mirrored_input, mirrored_quantisers;
     std::reverse_copy(input.begin(), input.end(), mirrored_input.begin());
     std::reverse_copy(quantisers.begin(), quantisers.end(), mirrored_quantisers.begin());
     const Block mirrored_expected = portable_samples(mirrored_input, mirrored_quantisers);
     const Block mirrored = transposed(mirrored_input), mirrored_transposed_quantisers = transposed(mirrored_quantisers);
-    Block first, second;
-    jpeg::dequantise_inverse_dct_pair(coefficients.entries, transposed_quantisers.entries, first.entries,
-                                      mirrored.entries, mirrored_transposed_quantisers.entries, second.entries);
-    for (int k = 0; k < 64; ++k) {
-        ASSERT_EQ(single.entries[k], expected.entries[k]) << where << " entry " << k << " from the transposed block";
-        ASSERT_EQ(first.entries[k], expected.entries[k]) << where << " entry " << k << " first of a pair";
-        ASSERT_EQ(second.entries[k], mirrored_expected.entries[k]) << where << " entry " << k << " second of a pair";
+    for (const jpeg::SimdForm form : jpeg::runnable_simd_forms()) {
+        const jpeg::InverseDct transform =
+            jpeg::with_simd_form(form, []<jpeg::SimdForm F>() { return jpeg::INVERSE_DCT<F>; });
+        Block single, first, second;
+        transform.one(coefficients.entries, transposed_quantisers.entries, single.entries);
+        transform.two(coefficients.entries, transposed_quantisers.entries, first.entries, mirrored.entries,
+                      mirrored_transposed_quantisers.entries, second.entries);
+        const std::string name = where + " " + jpeg::simd_form_name(form);
+        for (int k = 0; k < 64; ++k) {
+            ASSERT_EQ(single.entries[k], expected.entries[k]) << name << " entry " << k << " from the transposed block";
+            ASSERT_EQ(first.entries[k], expected.entries[k]) << name << " entry " << k << " first of a pair";
+            ASSERT_EQ(second.entries[k], mirrored_expected.entries[k]) << name << " entry " << k << " second of a pair";
+        }
     }
 }
 

@@ -2,10 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <utility>
 
 #include "platform/shift_jis.h"
 
@@ -29,41 +28,26 @@ TEST(Console, KeepsTheBytesForTestsUnlessToldNotTo) {
     EXPECT_EQ(quiet.output(), "");
 }
 
-TEST(Console, PassesShiftJisUnchangedToAPipe) {
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    ::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
-    machine::Console console;
-    console.pass_through_to(pipe_fds[1]);
+// A pipe, a file and a terminal are alike to the console: only the chosen encoding counts.
+TEST(Console, WritesTheChosenEncodingAlsoWhenACharacterIsSplit) {
     std::string text = shift_jis::from_utf8("ファイル名 = 表.jpg\n");
-    console.write(text.data(), text.size());
-    EXPECT_EQ(read_available(pipe_fds[0]), text);
-    ::close(pipe_fds[0]);
-    ::close(pipe_fds[1]);
-}
-
-TEST(Console, ConvertsToUtf8ForATerminalAlsoWhenACharacterIsSplit) {
-    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    termios mode;
-    ::tcgetattr(terminal, &mode);
-    ::cfmakeraw(&mode);
-    ::tcsetattr(terminal, TCSANOW, &mode);
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-
-    machine::Console console;
-    console.pass_through_to(terminal);
-    std::string text = shift_jis::from_utf8("表示\n");
-    console.write(text.data(), 1);  // a lead byte alone
-    console.write(text.data() + 1, text.size() - 1);
-    EXPECT_EQ(read_available(master), "表示\n");
-    EXPECT_EQ(console.output(), text);
-    ::close(terminal);
-    ::close(master);
+    const std::pair<machine::ConsoleEncoding, std::string> cases[] = {
+        {machine::ConsoleEncoding::shift_jis, text},
+        {machine::ConsoleEncoding::utf8, "ファイル名 = 表.jpg\n"},
+    };
+    for (const auto& [encoding, expected] : cases) {
+        int pipe_fds[2];
+        ASSERT_EQ(::pipe(pipe_fds), 0);
+        ::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
+        machine::Console console;
+        console.pass_through_to(pipe_fds[1], encoding);
+        console.write(text.data(), 1);  // a lead byte alone
+        console.write(text.data() + 1, text.size() - 1);
+        EXPECT_EQ(read_available(pipe_fds[0]), expected);
+        EXPECT_EQ(console.output(), text) << "tests see the program's own bytes";
+        ::close(pipe_fds[0]);
+        ::close(pipe_fds[1]);
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "support/baseline_writer.h"
+#include "support/board_clean.h"
+#include "support/hash.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -60,16 +62,15 @@ std::string grey_jpeg(int width, int height) {
 
 // FNV-1a over the trace, with its length: enough to tell two traces apart.
 struct TraceDigest {
-    uint64_t hash = 0xCBF29CE484222325u;
+    uint64_t hash = 0;
     size_t length = 0;
     bool operator==(const TraceDigest&) const = default;
 };
 
 TraceDigest digest_of(const std::string& trace) {
-    TraceDigest d;
-    for (unsigned char byte : trace) d.hash = (d.hash ^ byte) * 0x100000001B3u;
-    d.length = trace.size();
-    return d;
+    test_support::Fnv1a hash;
+    hash.add(trace.data(), trace.size());
+    return {hash.value, trace.size()};
 }
 
 std::ostream& operator<<(std::ostream& out, const TraceDigest& d) {
@@ -105,7 +106,7 @@ TracedRun traced_run(const std::string& jpeg, std::vector<std::string> arguments
     const auto traced = run(&trace);
     const auto plain = run(nullptr);
     const machine::BoardDevice& board = traced->t.machine.board;
-    EXPECT_EQ(board.violation_count(), 0u) << board.violation_list();
+    test_support::expect_board_clean(board);
     EXPECT_EQ(plain->t.machine.board.violation_list(), board.violation_list());
     EXPECT_EQ(plain->code, traced->code);
     EXPECT_EQ(plain->t.output(), traced->t.output());

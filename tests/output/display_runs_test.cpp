@@ -3,12 +3,12 @@
 // widest pictures a header admits, further images of a file.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstring>
 
 #include "jpeg/decoder_state.h"
 #include "output/picture_runs.h"
 #include "support/decode_file_run.h"
+#include "support/give_back.h"
 #include "support/marker_builder.h"
 
 namespace {
@@ -21,12 +21,6 @@ using test_support::SAMPLINGS;
 
 using DisplayRuns = test_support::PictureRuns;
 
-std::array<uint8_t, 6> roll_up_assignment(machine::Machine& m) {
-    std::array<uint8_t, 6> area{};
-    m.keyboard.get_assignment(0x15, area.data());
-    return area;
-}
-
 TEST_F(DisplayRuns, WithoutABoardOrWithOneThatNeverAnswersTheRunEndsWithCode4) {
     const std::string jpeg = encode(SAMPLINGS[2], 32, 16);
     for (bool busy : {false, true}) {
@@ -37,13 +31,13 @@ TEST_F(DisplayRuns, WithoutABoardOrWithOneThatNeverAnswersTheRunEndsWithCode4) {
             t->machine.board.settings.always_busy = true;
         else
             t->machine.bus.detach(t->machine.board);
-        const auto keys_before = roll_up_assignment(t->machine);
+        const auto keys_before = test_support::key_assignments(t->machine.keyboard);
         EXPECT_EQ(t->run({"PIC"}), 4);
         EXPECT_TRUE(t->output().ends_with(busy ? "Ｃｈｒｏｍａｐｌａｎｅの初期化で異常が発生しました\n"
                                                : "Ｃｈｒｏｍａｐｌａｎｅがありません\n"))
             << t->output();
         EXPECT_TRUE(t->machine.display.text_on);
-        EXPECT_EQ(roll_up_assignment(t->machine), keys_before);
+        EXPECT_EQ(test_support::key_assignments(t->machine.keyboard), keys_before);
         EXPECT_EQ(t->machine.heap.live_blocks, 16) << "the band rows come before the set-up";
     }
 }
@@ -186,11 +180,11 @@ TEST(ScanDriver, AnOutputModeOutsideTheSetIsRefusedAfterTheSetUp) {
 TEST_F(DisplayRuns, BandMemoryShortEndsTheRunWithCode4) {
     t->add_file("PIC.jpg", encode(SAMPLINGS[2], 2000, 16));
     t->machine.heap.limit_bytes = 15 * 2000 * 3;  // 15 of the 16 rows
-    const auto keys_before = roll_up_assignment(t->machine);
+    const auto keys_before = test_support::key_assignments(t->machine.keyboard);
     EXPECT_EQ(t->run({"PIC"}), 4);
     EXPECT_TRUE(t->output().ends_with("メモリーが足りません。\n")) << t->output();
     EXPECT_TRUE(t->machine.display.text_on);
-    EXPECT_EQ(roll_up_assignment(t->machine), keys_before);
+    EXPECT_EQ(test_support::key_assignments(t->machine.keyboard), keys_before);
     EXPECT_FALSE(t->machine.board.firmware_running()) << "before the set-up";
 }
 

@@ -5,19 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "board/display_setup.h"
 #include "jpeg/decoder_state.h"
+#include "support/board_clean.h"
+#include "support/picture.h"
 #include "support/program_session.h"
 #include "support/test_machine.h"
 
 namespace test_support {
-
-using Rgb = std::array<uint8_t, 3>;
 
 class DrawingTest : public ::testing::Test {
 protected:
@@ -30,7 +29,7 @@ protected:
         s.max_frame_width = 1280;
     }
     void TearDown() override {
-        EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
+        test_support::expect_board_clean(t.machine.board);
         session_.reset();
     }
 
@@ -59,11 +58,7 @@ protected:
     void fill_row(int row, Rgb rgb) {
         for (int x = 0; 3 * x < static_cast<int>(rows_[static_cast<size_t>(row)].size()); ++x) set_pixel(row, x, rgb);
     }
-    Rgb frame(int x, int line) const {
-        const auto& display = t.machine.board.display();
-        const uint8_t* p = t.machine.board.frame_pixels() + 3 * (static_cast<size_t>(line) * display.frame_width + x);
-        return {p[0], p[1], p[2]};
-    }
+    Rgb frame(int x, int line) const { return test_support::frame_pixel(t.machine.board, x, line); }
     uint16_t origin_line() const { return t.machine.board.display().origin_y; }
 
     TestMachine t;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jpeg/vector_support.h"
+#include "jpeg/simd_form.h"
 #include "support/band_fixture.h"
 
 namespace {
@@ -37,12 +37,10 @@ TEST(GreyConverters, OneByOneLuminanceInATwoByTwoFrameFillsTwoByTwoPixels) {
 // Each form this processor runs, also over every 16-bit value, where Y + 8 wraps; the MCU ends
 // at the rows' right edge, where a store past it is seen.
 TEST(GreyConverters, DirectGivesTheGeneralBytes) {
-    std::vector<std::pair<const char*, void (*)(int16_t)>> forms = {
-        {"chosen", output::convert_mcu_grey_direct},
-        {"base", [](int16_t x) { output::base::convert_mcu_grey_direct(state.band_rows, x); }}};
-    if (jpeg::has_avx2())
-        forms.emplace_back("avx2", [](int16_t x) { output::avx2::convert_mcu_grey_direct(state.band_rows, x); });
-    for (const auto& [form, direct_form] : forms)
+    for (const jpeg::SimdForm simd : jpeg::runnable_simd_forms()) {
+        const char* form = jpeg::simd_form_name(simd);
+        const jpeg::RowsConverter direct_form =
+            jpeg::with_simd_form(simd, []<jpeg::SimdForm F>() { return output::GREY_DIRECT<F>; });
         for (const auto& f : {std::array<int, 2>{1, 1}, {2, 1}, {2, 2}, {1, 2}, {4, 1}}) {
             for (const int spread : {2300, 32767}) {
                 const int x = 8 * f[0];
@@ -55,12 +53,13 @@ TEST(GreyConverters, DirectGivesTheGeneralBytes) {
                 test_support::BandRows direct(2 * x);
                 test_support::set_factors(f[0], f[1], 1, 1, 1, 1);
                 test_support::fill_random_blocks(3, spread);
-                direct_form(static_cast<int16_t>(x));
+                direct_form(state.band_rows, static_cast<int16_t>(x));
                 for (int r = 0; r < jpeg::MAX_BAND_ROWS; ++r)
                     ASSERT_EQ(direct.row(r), expected[r])
                         << form << " " << f[0] << "x" << f[1] << " spread " << spread << " row " << r;
             }
         }
+    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "jpeg/colour_conversion.h"
-#include "jpeg/vector_support.h"
+#include "jpeg/simd_form.h"
 #include "output/grey_conversion.h"
 #include "support/band_fixture.h"
 
@@ -18,11 +18,10 @@ using jpeg::state;
 // width's groups and the pixels after them), in place, on rows exactly as long as their
 // sources so that a read past them is seen.
 TEST(HalfSizeMeans, EveryFormGivesTheRoundedMeanOfEveryChannel) {
-    std::vector<std::pair<const char*, void (*)(uint8_t*, const uint8_t*, const uint8_t*, int32_t)>> forms = {
-        {"base", output::base::halve}};
-    if (jpeg::has_avx2()) forms.emplace_back("avx2", output::avx2::halve);
     std::mt19937 random(5);
-    for (const auto& [form, halve] : forms)
+    for (const jpeg::SimdForm simd : jpeg::runnable_simd_forms()) {
+        const char* form = jpeg::simd_form_name(simd);
+        const output::Halve halve = jpeg::with_simd_form(simd, []<jpeg::SimdForm F>() { return output::HALVE<F>; });
         for (int32_t width = 1; width <= 40; ++width) {
             std::vector<uint8_t> upper(static_cast<size_t>(6 * width)), lower(upper.size());
             for (uint8_t& b : upper) b = static_cast<uint8_t>(random());
@@ -40,6 +39,7 @@ TEST(HalfSizeMeans, EveryFormGivesTheRoundedMeanOfEveryChannel) {
             ASSERT_EQ(std::vector<uint8_t>(upper.begin() + 3 * width, upper.end()), beyond)
                 << form << " width " << width;
         }
+    }
 }
 
 // Each half-size converter, in each form this processor runs, gives the rounded means of the
@@ -47,38 +47,26 @@ TEST(HalfSizeMeans, EveryFormGivesTheRoundedMeanOfEveryChannel) {
 // the MCU's half-size pixels: the MCU at the right edge of rows exactly as wide.
 TEST(HalfSizeConverters, EveryFormGivesTheMeansOfTheFullSizePixels) {
     using Converter = void (*)(int16_t);
-    using Forms = std::vector<std::pair<const char*, Converter>>;
+    using Half = Converter output::HalfConverters::*;
     struct Case {
         const char* name;
         int h0, v0, h1, v1;
         Converter full;
-        Forms halves;
-    };
-    const bool avx2 = jpeg::has_avx2();
-    const auto forms = [avx2](Converter chosen, Converter base, Converter wide) {
-        Forms f = {{"chosen", chosen}, {"base", base}};
-        if (avx2) f.emplace_back("avx2", wide);
-        return f;
+        Half half;
     };
     const Case cases[] = {
-        {"1x1", 1, 1, 1, 1, jpeg::convert_mcu_h1v1,
-         forms(output::convert_mcu_half_h1v1, output::base::convert_mcu_half_h1v1,
-               output::avx2::convert_mcu_half_h1v1)},
-        {"2x1", 2, 1, 1, 1, jpeg::convert_mcu_h2v1,
-         forms(output::convert_mcu_half_h2v1, output::base::convert_mcu_half_h2v1,
-               output::avx2::convert_mcu_half_h2v1)},
-        {"2x2", 2, 2, 1, 1, jpeg::convert_mcu_h2v2,
-         forms(output::convert_mcu_half_h2v2, output::base::convert_mcu_half_h2v2,
-               output::avx2::convert_mcu_half_h2v2)},
-        {"general 2x2, chroma 1x2", 2, 2, 1, 2, jpeg::convert_mcu_general,
-         {{"chosen", output::convert_mcu_half_general}}},
-        {"general 4x1", 4, 1, 1, 1, jpeg::convert_mcu_general, {{"chosen", output::convert_mcu_half_general}}},
-        {"grey 1x1", 1, 1, 1, 1, output::convert_mcu_grey_direct,
-         forms(output::convert_mcu_half_grey, output::base::convert_mcu_half_grey,
-               output::avx2::convert_mcu_half_grey)},
-        {"grey 2x2", 2, 2, 1, 1, output::convert_mcu_grey_direct,
-         forms(output::convert_mcu_half_grey, output::base::convert_mcu_half_grey,
-               output::avx2::convert_mcu_half_grey)}};
+        {"1x1", 1, 1, 1, 1, jpeg::into_band<jpeg::FIXED_CONVERTERS<jpeg::SimdForm::scalar>.h1v1>,
+         &output::HalfConverters::h1v1},
+        {"2x1", 2, 1, 1, 1, jpeg::into_band<jpeg::FIXED_CONVERTERS<jpeg::SimdForm::scalar>.h2v1>,
+         &output::HalfConverters::h2v1},
+        {"2x2", 2, 2, 1, 1, jpeg::into_band<jpeg::FIXED_CONVERTERS<jpeg::SimdForm::scalar>.h2v2>,
+         &output::HalfConverters::h2v2},
+        {"general 2x2, chroma 1x2", 2, 2, 1, 2, jpeg::convert_mcu_general, &output::HalfConverters::general},
+        {"general 4x1", 4, 1, 1, 1, jpeg::convert_mcu_general, &output::HalfConverters::general},
+        {"grey 1x1", 1, 1, 1, 1, jpeg::into_band<output::GREY_DIRECT<jpeg::SimdForm::scalar>>,
+         &output::HalfConverters::grey},
+        {"grey 2x2", 2, 2, 1, 1, jpeg::into_band<output::GREY_DIRECT<jpeg::SimdForm::scalar>>,
+         &output::HalfConverters::grey}};
     for (const Case& c : cases)
         for (const int spread : {2300, 32767}) {
             const int x = 8 * c.h0;
@@ -95,7 +83,9 @@ TEST(HalfSizeConverters, EveryFormGivesTheMeansOfTheFullSizePixels) {
                     expected[r][i] = static_cast<uint8_t>(
                         (upper[source] + upper[source + 3] + lower[source] + lower[source + 3] + 2) / 4);
                 }
-            for (const auto& [form, half] : c.halves) {
+            for (const jpeg::SimdForm simd : jpeg::runnable_simd_forms()) {
+                const char* form = jpeg::simd_form_name(simd);
+                const Converter half = output::half_converters(simd).*c.half;
                 test_support::BandRows band(2 * x);
                 test_support::set_factors(c.h0, c.v0, c.h1, c.v1, 1, 1);
                 test_support::fill_random_blocks(7, spread);

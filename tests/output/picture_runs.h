@@ -4,27 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/board_clean.h"
 #include "support/core_image_decoder.h"
 #include "support/libjpeg_codec.h"
 #include "support/photo.h"
+#include "support/picture.h"
 #include "support/test_machine.h"
 
 namespace test_support {
-
-using Rgb = std::array<uint8_t, 3>;
-
-// A picture of width x height RGB pixels, as the tests compute what the frame should hold.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[3 * (static_cast<size_t>(y) * width + x)]; }
-};
 
 inline Picture core_picture(const std::string& jpeg, CoreConversion conversion = CoreConversion::colour) {
     auto decoded = decode_with_core(jpeg, conversion);
@@ -36,7 +27,7 @@ class PictureRuns : public ::testing::Test {
 protected:
     void TearDown() override { expect_no_violation(); }
     void expect_no_violation() {
-        EXPECT_EQ(t->machine.board.violation_count(), 0u) << t->machine.board.violation_list();
+        test_support::expect_board_clean(t->machine.board);
     }
 
     // A run on a fresh machine: the picture as PIC.jpg, the options, then its name.
@@ -47,11 +38,7 @@ protected:
         options.push_back("PIC");
         return t->run(options);
     }
-    Rgb frame(int x, int line) const {
-        const auto& display = t->machine.board.display();
-        const uint8_t* p = t->machine.board.frame_pixels() + 3 * (static_cast<size_t>(line) * display.frame_width + x);
-        return {p[0], p[1], p[2]};
-    }
+    Rgb frame(int x, int line) const { return frame_pixel(t->machine.board, x, line); }
     // The picture's first `width` columns from column `first` against frame lines `top` onwards.
     void expect_frame_holds(const Picture& p, int top = 0, int first = 0, int width = -1) {
         if (width < 0) width = p.width;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "output/picture_runs.h"
+#include "support/board_clean.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -42,7 +43,7 @@ TEST(Hangs, TheLargestHeaderWithLittleDataEndsAtTheEndOfTheData) {
                 EXPECT_TRUE(t.output().ends_with("データ中にマーカー(D9)が現れました。\n")) << t.output();
                 EXPECT_TRUE(t.machine.display.text_on);
                 EXPECT_EQ(t.machine.ems.open_handles(), 0);
-                EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
+                test_support::expect_board_clean(t.machine.board);
             }
         }
     }
@@ -56,7 +57,7 @@ TEST(Hangs, TheViewerEndsWhenTheKeysRunOut) {
     ASSERT_TRUE(t.machine.key_script.load("up:100000 8 2 down:100000 rollup rollup 4 6", error)) << error;
     EXPECT_EQ(t.run({"-c0", "TALL"}), 0);
     EXPECT_EQ(t.machine.ems.open_handles(), 0);
-    EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
+    test_support::expect_board_clean(t.machine.board);
 }
 
 // A FIFO with no writer, a device and a directory are no JPEG file, and opening one does not

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/picture_runs.h"
+#include "support/board_clean.h"
 #include "support/test_machine.h"
 
 #if defined(__has_feature)
@@ -68,7 +69,7 @@ WildcardRun run_over(TestMachine& t, int files, bool keep_output) {
     EXPECT_EQ(t.machine.ems.open_handles(), 0);
     EXPECT_EQ(t.machine.ems.allocated_pages(), 0);
     EXPECT_EQ(t.machine.files.open_count(), 0);
-    EXPECT_EQ(t.machine.board.violation_count(), 0u) << t.machine.board.violation_list();
+    test_support::expect_board_clean(t.machine.board);
     return {t.machine.heap.peak_bytes, t.machine.console.output().size()};
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 #include "support/libjpeg_codec.h"
 #include "support/mode_consistency.h"
 #include "support/odd_scans.h"

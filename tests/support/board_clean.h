@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 
 namespace test_support {
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/shift_jis.h"
+
 namespace test_support {
 
 int CellScreen::half_blocks() const {
@@ -82,8 +84,7 @@ CellScreen play_cells(std::string_view output, int columns, int rows) {
         } else if (output[at] == '\x1b') {
             at += 2;  // a two-byte escape
         } else {
-            auto lead = static_cast<uint8_t>(output[at]);
-            size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            size_t length = shift_jis::utf8_length(static_cast<unsigned char>(output[at]));
             put(false, output.substr(at, length));
             at += length;
         }

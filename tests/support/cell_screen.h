@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "support/picture.h"
+
 namespace test_support {
 
-using Rgb = std::array<uint8_t, 3>;
 
 struct Cell {
     bool half_block = false;  // an upper half block was written here

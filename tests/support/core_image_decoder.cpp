@@ -11,6 +11,7 @@
 #include "jpeg/huffman_tables.h"
 #include "jpeg/quant_tables.h"
 #include "output/eighth_conversion.h"
+#include "jpeg/simd_form.h"
 #include "output/grey_conversion.h"
 #include "support/program_session.h"
 
@@ -54,26 +55,35 @@ struct Routines {
 
 void no_conversion(int16_t) {}
 
-Routines pick_routines(CoreConversion conversion) {
-    if (conversion == CoreConversion::decode_only) return {jpeg::decode_mcu, no_conversion};
+// The routines of the scans of this run's SIMD form (MIRUPIX_SIMD).
+template <jpeg::SimdForm F>
+Routines routines_of(CoreConversion conversion) {
+    const jpeg::McuDecoders decoders = jpeg::mcu_decoders(F);
+    constexpr jpeg::FixedConverters fixed = jpeg::FIXED_CONVERTERS<F>;
+    if (conversion == CoreConversion::decode_only) return {decoders.full, no_conversion};
     const bool eighth = conversion == CoreConversion::eighth;
     if (state.component_count == 1)
         return eighth ? Routines{jpeg::decode_mcu_dc, output::convert_mcu_eighth_grey}
-                      : Routines{jpeg::decode_mcu, output::convert_mcu_grey_direct};
+                      : Routines{decoders.full, jpeg::into_band<output::GREY_DIRECT<F>>};
     if (eighth) return {jpeg::decode_mcu_dc, output::convert_mcu_eighth};
     const jpeg::ComponentInfo* c = state.components;
     if (conversion == CoreConversion::monochrome) {
         const bool direct = c[0].h_samp == state.max_h_samp && c[0].v_samp == state.max_v_samp;
-        return {jpeg::decode_mcu_luma, direct ? output::convert_mcu_grey_direct : output::convert_mcu_grey_general};
+        return {decoders.luma, direct ? jpeg::into_band<output::GREY_DIRECT<F>> : output::convert_mcu_grey_general};
     }
     const bool chroma_1x1 = c[1].h_samp == 1 && c[1].v_samp == 1 && c[2].h_samp == 1 && c[2].v_samp == 1;
     Convert convert = jpeg::convert_mcu_general;
     if (conversion == CoreConversion::colour && chroma_1x1) {
-        if (c[0].h_samp == 1 && c[0].v_samp == 1) convert = jpeg::convert_mcu_h1v1;
-        if (c[0].h_samp == 2 && c[0].v_samp == 1) convert = jpeg::convert_mcu_h2v1;
-        if (c[0].h_samp == 2 && c[0].v_samp == 2) convert = jpeg::convert_mcu_h2v2;
+        if (c[0].h_samp == 1 && c[0].v_samp == 1) convert = jpeg::into_band<fixed.h1v1>;
+        if (c[0].h_samp == 2 && c[0].v_samp == 1) convert = jpeg::into_band<fixed.h2v1>;
+        if (c[0].h_samp == 2 && c[0].v_samp == 2) convert = jpeg::into_band<fixed.h2v2>;
     }
-    return {jpeg::decode_mcu, convert};
+    return {decoders.full, convert};
+}
+
+Routines pick_routines(CoreConversion conversion) {
+    return jpeg::with_simd_form(jpeg::simd_form(),
+                                [conversion]<jpeg::SimdForm F>() { return routines_of<F>(conversion); });
 }
 
 void decode_scan(CoreConversion conversion, bool keep_pixels, CoreDecoded& result) {

@@ -13,9 +13,9 @@ namespace test_support {
 enum class CoreConversion {
     colour,          // the colour converter of the sampling case (grey for one component)
     colour_general,  // convert_mcu_general whatever the sampling case
-    monochrome,      // decode_mcu_luma and a grey converter
+    monochrome,      // the luminance decoder and a grey converter
     eighth,          // decode_mcu_dc and a one-eighth converter
-    decode_only,     // decode_mcu and no converter: the band stays as it is
+    decode_only,     // the full decoder and no converter: the band stays as it is
 };
 
 struct CoreDecoded {

@@ -6,6 +6,7 @@
 #include "ems/ems_line_store.h"
 #include "jpeg/decoder_state.h"
 #include "machine/machine.h"
+#include "support/picture.h"
 
 namespace test_support {
 
@@ -44,8 +45,7 @@ void draw_picture(int16_t width, int16_t height) {
 }
 
 std::vector<uint8_t> frame_line(int16_t y, int16_t width) {
-    const machine::BoardDevice& board = machine::current().board;
-    const uint8_t* row = board.frame_pixels() + static_cast<size_t>(y) * board.display().frame_width * 3;
+    const uint8_t* row = frame_at(machine::current().board, 0, y);
     return {row, row + static_cast<size_t>(width) * 3};
 }
 

@@ -28,6 +28,16 @@ int TestMachine::run(const std::vector<std::string>& arguments) { return host::r
 
 std::string TestMachine::output() const { return shift_jis::to_utf8(machine.console.output()); }
 
+std::vector<std::string> announced_files(const std::string& output) {
+    std::vector<std::string> files;
+    const std::string marker = "ファイル名 = ";
+    for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1)) {
+        size_t start = at + marker.size();
+        files.push_back(output.substr(start, output.find('\n', start) - start));
+    }
+    return files;
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;

@@ -27,6 +27,9 @@ public:
     std::string output() const;
 };
 
+// The paths of the file lines ("ファイル名 = ...") of a run's output, in order.
+std::vector<std::string> announced_files(const std::string& output);
+
 // Bytes of a host file.
 std::string read_file(const std::string& path);
 

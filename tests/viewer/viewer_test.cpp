@@ -2,36 +2,35 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/console_control.h"
-#include "app/program.h"
 #include "app/way_out.h"
 #include "ems/ems_line_store.h"
 #include "jpeg/decoder_state.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
+#include "support/board_clean.h"
 #include "support/drawn_picture.h"
+#include "support/give_back.h"
+#include "support/program_on_machine.h"
 
 namespace {
 
 using jpeg::state;
 
 // The Viewer on a machine of its own, after a picture of the given geometry was drawn.
-class Viewer : public ::testing::Test {
+class Viewer : public test_support::ProgramOnMachine {
 protected:
     void SetUp() override {
-        machine::set_current(&m);
-        app::reset_program_state();
+        ProgramOnMachine::SetUp();
         state.info_level = 1;
         state.key_wait = 1;
         app::take_over_keys();  // as the display set-up leaves the keys
     }
-    void TearDown() override { machine::set_current(nullptr); }
 
     static void picture(int16_t display_width, int16_t display_height, int16_t frame_width, int16_t frame_height) {
         state.display_width = display_width;
@@ -45,8 +44,6 @@ protected:
         std::string error;
         ASSERT_TRUE(m.key_script.load(script, error)) << error;
     }
-
-    machine::Machine m;
 };
 
 TEST_F(Viewer, EndsOnSpaceReturnOrEscAndLeavesTheKey) {
@@ -95,7 +92,7 @@ constexpr uint8_t ZOOM_X2 = 3;
 class ViewerOnTheBoard : public Viewer {
 protected:
     void TearDown() override {
-        EXPECT_EQ(m.board.violation_count(), 0u) << m.board.violation_list();
+        test_support::expect_board_clean(m.board);
         Viewer::TearDown();
     }
     // A picture of display_width x display_height in a frame of frame_width x frame_height,
@@ -311,16 +308,7 @@ TEST_F(ViewerOnTheBoard, ABreakWhileViewingGivesTheConsoleBackAndReleasesTheStor
     }
     m.front_end = nullptr;
     EXPECT_EQ(code, 2);
-    EXPECT_TRUE(m.display.text_on);
-    EXPECT_EQ(m.ems.allocated_pages(), 0);
-    machine::Keyboard user;
-    for (uint16_t key_number = 0x15; key_number <= 0x1D; ++key_number) {
-        uint8_t now[6];
-        uint8_t before[6];
-        m.keyboard.get_assignment(key_number, now);
-        user.get_assignment(key_number, before);
-        EXPECT_EQ(std::memcmp(now, before, 6), 0) << "key " << key_number;
-    }
+    EXPECT_EQ(test_support::left_held(m, test_support::key_assignments(machine::Keyboard{})), "");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // reads outside the frame give black.
 #include <algorithm>
 
-#include "machine/board_device.h"
-#include "machine/board_protocol.h"
+#include "machine/board/board_device.h"
+#include "machine/board/board_protocol.h"
 
 namespace machine {
 

@@ -12,6 +12,7 @@
 #include "board/board_driver.h"
 #include "board/firmware_image.h"
 #include "machine/machine.h"
+#include "support/board_clean.h"
 
 namespace {
 
@@ -439,7 +440,7 @@ TEST(BoardStream, ATraceStartedInTheMiddleOfARowSeesEveryAccessAfterIt) {
               "out8 0x00D8 0x7E\n");
     p.write_pixels(43, 57);
     p.close();
-    EXPECT_EQ(m.board.violation_count(), 0u) << m.board.violation_list();
+    test_support::expect_board_clean(m.board);
     const uint8_t* pixel = m.board.frame_pixels() + 40 * 3;
     EXPECT_EQ(pixel[0], 0x01);
     EXPECT_EQ(pixel[1], 0x02);

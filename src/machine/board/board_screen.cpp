@@ -3,7 +3,7 @@
 // wrapped into the frame both ways, and the hardware cursor over it.
 #include <cstring>
 
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 
 namespace machine {
 

@@ -2,9 +2,9 @@
 // start of the firmware, which happens only when that memory holds the image the board expects.
 #include <algorithm>
 
-#include "machine/board_device.h"
-#include "machine/board_firmware_checksum.h"
-#include "machine/board_protocol.h"
+#include "machine/board/board_device.h"
+#include "machine/board/board_firmware_checksum.h"
+#include "machine/board/board_protocol.h"
 
 namespace machine {
 

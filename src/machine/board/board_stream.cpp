@@ -7,8 +7,8 @@
 // row; so do the accesses of every other state, which the board checks one by one.
 #include <algorithm>
 
-#include "machine/board_device.h"
-#include "machine/board_protocol.h"
+#include "machine/board/board_device.h"
+#include "machine/board/board_protocol.h"
 #include "machine/port_bus.h"
 
 namespace machine {

@@ -2,8 +2,8 @@
 // each written while the board is ready; then the command runs.
 #include <algorithm>
 
-#include "machine/board_device.h"
-#include "machine/board_protocol.h"
+#include "machine/board/board_device.h"
+#include "machine/board/board_protocol.h"
 #include "machine/port_bus.h"
 
 namespace machine {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "machine/board_device.h"
-#include "machine/board_memory.h"
+#include "machine/board/board_device.h"
+#include "machine/board/board_memory.h"
 
 namespace {
 

@@ -7,6 +7,25 @@
 
 namespace machine::board_protocol {
 
+// Status word, REG_Y_STATUS read:
+//    15 14 13 12 11 10  9  8  7  6  5  4  3  2  1  0
+//   [ 1  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1 ]  busy (BUSY_READS reads after a command)
+//   [              lines of the frame               ]  ready after SET_FRAME_SIZE
+//   [ 0  0  0  0  0  0  0  0  0  0  0  0  0  1  1  0 ]  ready after a row of a byte read (6)
+//   [         (any)         | 0  1  0  1  0  1  0  0 ]  ready after RELOCATE_BOARD (54h)
+//   [ 0  1  0  0  1  1  1  0 | 0  0  0  0 |  index k  ]  the second identification (4E00h + k)
+//
+// Command word, REG_COMMAND write:
+//    15                     8  7                     0
+//   [ parameter words to come | command number        ]  mailbox: SET_WINDOW is 0411h
+//   [ 0  0  0  0  0  0  0  0 | FCh reset, FEh start   ]  loader; FFh store takes 2 (02FFh)
+//
+// Control byte, REG_CONTROL read and write:
+//     7  6  5  4  3  2  1  0
+//   [ c  c  c  c  c  c  c  c ]  kept as written, no bit with a meaning of its own: writing back
+//                               the byte read is the unlock sequence's first step, the driver's
+//                               reset writes its complement, and a run in exit mode 0 ends
+//                               with 0 here.
 enum Register : uint8_t {
     REG_WIDTH = 0x00,      // w: pixels per row of a transfer
     REG_START = 0x02,      // w: 1 starts the data phase (a row of a byte read)

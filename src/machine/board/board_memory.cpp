@@ -1,4 +1,4 @@
-#include "machine/board_memory.h"
+#include "machine/board/board_memory.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,11 +1,22 @@
 // The Chromaplane board as a device on the port bus: 32 registers, a loader that takes the
 // controller's program, the firmware's mailbox, 517,120 pixels of frame memory and the picture
 // it puts on the monitor. The board is strict: every access its protocol does not allow is
-// counted as a violation that a test can list. Its member functions live in one file per job:
-// board_registers.cpp (register map, status and busy), board_loader.cpp (loader regime),
-// board_mailbox.cpp (firmware commands), board_frame.cpp (frame memory and transfers),
-// board_screen.cpp (the monitor's picture), board_violations.cpp, board_stream.cpp (what the
-// port bus may run on its own).
+// counted as a violation that a test can list.
+//
+// This header is the index of the board's folder: the rest of the machine includes it, and the
+// port bus also the stream it runs; the other files are the board's own.
+//   board_protocol.h         the board's side of the port protocol: registers with the bit
+//                            pictures of the status word, command word and control byte,
+//                            loader and mailbox commands
+//   board_registers.cpp      register reads and writes, status and busy, the unlock sequence
+//   board_loader.cpp         the loader regime: staging, records, the start
+//   board_firmware_checksum.h  what the loader checks before the firmware starts
+//   board_mailbox.cpp        the firmware's commands
+//   board_frame.cpp          frame memory and transfers
+//   board_memory.h/.cpp      the frame memory and the controller's memory
+//   board_screen.cpp         the monitor's picture
+//   board_violations.cpp     the protocol violations, counted and listed
+//   board_stream.h/.cpp      what the port bus may run on its own (a transfer's data phase)
 #pragma once
 
 #include <array>
@@ -13,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/board_memory.h"
-#include "machine/board_stream.h"
+#include "machine/board/board_memory.h"
+#include "machine/board/board_stream.h"
 
 namespace machine {
 

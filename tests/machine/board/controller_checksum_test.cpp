@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/board_firmware_checksum.h"
+#include "machine/board/board_firmware_checksum.h"
 
 namespace {
 

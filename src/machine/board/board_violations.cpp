@@ -2,7 +2,7 @@
 // test to list.
 #include <cstdio>
 
-#include "machine/board_device.h"
+#include "machine/board/board_device.h"
 
 namespace machine {
 

@@ -1,7 +1,7 @@
 // The board's register map: one read and one write handler per access width, switching on the
 // offset from the base port; the status register and how the board decides that it is busy.
-#include "machine/board_device.h"
-#include "machine/board_protocol.h"
+#include "machine/board/board_device.h"
+#include "machine/board/board_protocol.h"
 
 namespace machine {
 

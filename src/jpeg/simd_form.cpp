@@ -1,0 +1,44 @@
+#include "jpeg/simd_form.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace jpeg {
+namespace {
+
+constexpr std::array<const char*, 3> NAMES = {"scalar", "sse2", "avx2"};
+
+std::span<const SimdForm> processor_forms() {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static constexpr SimdForm forms[] = {SimdForm::scalar, SimdForm::sse2, SimdForm::avx2};
+    return {forms, avx2 ? 3u : 2u};
+#else
+    static constexpr SimdForm forms[] = {SimdForm::scalar};
+    return {forms, 1};
+#endif
+}
+
+SimdForm chosen_form() {
+    const std::span<const SimdForm> forms = processor_forms();
+    const SimdForm widest = forms.back();
+    const char* named = std::getenv("MIRUPIX_SIMD");
+    if (named == nullptr) return widest;
+    for (size_t k = 0; k < NAMES.size(); ++k)
+        if (std::strcmp(named, NAMES[k]) == 0) return static_cast<SimdForm>(k) < widest ? static_cast<SimdForm>(k) : widest;
+    return widest;
+}
+
+}  // namespace
+
+SimdForm simd_form() {
+    static const SimdForm form = chosen_form();
+    return form;
+}
+
+std::span<const SimdForm> runnable_simd_forms() { return processor_forms(); }
+
+const char* simd_form_name(SimdForm form) { return NAMES[static_cast<size_t>(form)]; }
+
+}  // namespace jpeg

@@ -1,0 +1,59 @@
+// The package's bash completion, run by bash as the completion of a typed line would run it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/test_machine.h"
+
+namespace {
+
+const char* const BASH_COMPLETION = "/usr/share/bash-completion/bash_completion";
+
+// The completions of the end of `line` as typed, one per line, sorted. The words are split as
+// bash splits them for a completion function: at blanks, and with "=" a word of its own.
+std::string complete(const std::string& directory, const std::string& line) {
+    std::string words = "'";
+    for (char c : line) {
+        if (c == ' ') words += "' '";
+        else if (c == '=') words += "' '=' '";
+        else words += c;
+    }
+    words += "'";
+    std::string binary_directory = std::filesystem::path(MIRUPIX_BINARY).parent_path().string();
+    std::string script = "cd '" + directory + "' && PATH='" + binary_directory + "':$PATH; source " +
+                         BASH_COMPLETION + "; source '" MIRUPIX_SOURCE_DIR "/packaging/bash-completion/mirupix'; " +
+                         "COMP_WORDS=(" + words + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); " +
+                         "COMP_LINE='" + line + "'; COMP_POINT=${#COMP_LINE}; _comp_mirupix 2>/dev/null; " +
+                         "printf '%s\\n' \"${COMPREPLY[@]}\" | sort";
+    std::string command = "bash -c '";
+    for (char c : script) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    command += "'";
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+    ::pclose(pipe);
+    return out;
+}
+
+TEST(BashCompletion, HostOptionsTheirValuesAndJpegNames) {
+    if (!std::filesystem::exists(BASH_COMPLETION)) GTEST_SKIP() << "bash-completion is not installed";
+    test_support::TestMachine t;
+    for (const char* name : {"a.jpg", "B.JPG", "c.jpeg", "notes.txt", "keys.txt"}) t.add_file(name, "");
+    std::filesystem::create_directory(t.directory + "/photos");
+
+    EXPECT_EQ(complete(t.directory, "mirupix --di"), "--display=\n");
+    EXPECT_EQ(complete(t.directory, "mirupix --display=t"), "terminal\n");
+    EXPECT_EQ(complete(t.directory, "mirupix --console="), "locale\nsjis\nutf8\n");
+    EXPECT_EQ(complete(t.directory, "mirupix -m6 "), "B.JPG\na.jpg\nc.jpeg\nphotos\n");
+    EXPECT_EQ(complete(t.directory, "mirupix --keys=k"), "keys.txt\n");
+    // Every host option that --help lists is offered.
+    std::string all = complete(t.directory, "mirupix --");
+    for (const char* option : {"--help\n", "--version\n", "--snapshot=\n", "--board=\n", "--scale=\n"})
+        EXPECT_NE(all.find(option), std::string::npos) << option << all;
+}
+
+}  // namespace
