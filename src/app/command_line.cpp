@@ -48,7 +48,7 @@ constexpr ValueOption VALUE_OPTIONS[] = {
 
 [[noreturn]] void reject(const char* argument) {
     std::string shown(argument);
-    make_printable(shown.data(), TextLayout::one_line);
+    shift_jis::make_printable(shown, shift_jis::TextLayout::one_line);
     fail(EXIT_BAD_COMMAND, "パラメタ（%s）の指定が間違っています．\n", shown.c_str());
 }
 

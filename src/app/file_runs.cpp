@@ -9,6 +9,7 @@
 #include "jpeg/decoder_state.h"
 #include "jpeg/marker_loop.h"
 #include "platform/platform.h"
+#include "platform/shift_jis.h"
 #include "viewer/viewer.h"
 
 namespace app {
@@ -42,7 +43,7 @@ void run_file(char* path, bool first) {
         if (first) cannot_open();
         return;
     }
-    make_printable(path, TextLayout::one_line);
+    shift_jis::make_printable({path, std::strlen(path)}, shift_jis::TextLayout::one_line);
     print(first ? "ファイル名 = %s\n" : "\nファイル名 = %s\n", path);
     jpeg::decode_file();
     platform::dos_close(state.file_handle);

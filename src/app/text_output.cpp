@@ -18,16 +18,7 @@ const std::string& shift_jis_format(const char* utf8_format) {
     return found->second;
 }
 
-bool keeps_lines(char c) { return c == '\n' || c == '\r' || c == '\t'; }
-
 }  // namespace
-
-void make_printable(char* text, TextLayout layout) {
-    for (; *text != 0; ++text) {
-        const auto byte = static_cast<unsigned char>(*text);
-        if ((byte < 0x20 || byte == 0x7F) && !(layout == TextLayout::lines && keeps_lines(*text))) *text = '?';
-    }
-}
 
 void print_list(const char* utf8_format, va_list arguments) {
     const std::string& format = shift_jis_format(utf8_format);

@@ -31,7 +31,12 @@ const SdlLibrary* load(const char*& error) {
         look_up(library, "SDL_UnlockSurface", calls.UnlockSurface) &&
         look_up(library, "SDL_ConvertPixels", calls.ConvertPixels) && look_up(library, "SDL_PollEvent", calls.PollEvent) &&
         look_up(library, "SDL_WaitEventTimeout", calls.WaitEventTimeout) &&
-        look_up(library, "SDL_GetKeyboardState", calls.GetKeyboardState);
+        look_up(library, "SDL_GetKeyboardState", calls.GetKeyboardState) &&
+        look_up(library, "SDL_SetWindowTitle", calls.SetWindowTitle) &&
+        look_up(library, "SDL_SetWindowMinimumSize", calls.SetWindowMinimumSize) &&
+        look_up(library, "SDL_SetWindowFullscreen", calls.SetWindowFullscreen) &&
+        look_up(library, "SDL_GetWindowFlags", calls.GetWindowFlags) && look_up(library, "SDL_FillRect", calls.FillRect) &&
+        look_up(library, "SDL_LogSetOutputFunction", calls.LogSetOutputFunction);
     if (!found) {
         error = dlerror();
         return nullptr;

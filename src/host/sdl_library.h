@@ -24,6 +24,12 @@ struct SdlLibrary {
     decltype(&SDL_PollEvent) PollEvent;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
     decltype(&SDL_GetKeyboardState) GetKeyboardState;
+    decltype(&SDL_SetWindowTitle) SetWindowTitle;
+    decltype(&SDL_SetWindowMinimumSize) SetWindowMinimumSize;
+    decltype(&SDL_SetWindowFullscreen) SetWindowFullscreen;
+    decltype(&SDL_GetWindowFlags) GetWindowFlags;
+    decltype(&SDL_FillRect) FillRect;
+    decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction;
 };
 
 // The calls, loaded on the first use and kept for the life of the process; nullptr, with the

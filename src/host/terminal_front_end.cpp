@@ -22,6 +22,8 @@ using machine::BoardDevice;
 // terminal over SSH responsive while the picture builds up.
 constexpr std::chrono::milliseconds DRAW_INTERVAL{50};
 constexpr int KEY_WAIT_TIMEOUT_MS = 50;
+// Terminals repeat a held key 25 to 40 times a second, some down to about 12.
+constexpr std::chrono::milliseconds KEY_HOLD{100};
 constexpr size_t SCREEN_BYTES = BoardDevice::SCREEN_WIDTH * BoardDevice::SCREEN_HEIGHT * 3;
 
 volatile sig_atomic_t resized = 0;
@@ -119,23 +121,22 @@ void TerminalFrontEnd::read_keys(machine::Machine& machine, int timeout_ms) {
         if (input.kind == TerminalInput::Kind::break_key) {
             machine.break_pending = true;
         } else if (input.kind == TerminalInput::Kind::key) {
-            if (key_held_) machine.keyboard.key_up(held_key_);
-            key_held_ = false;
+            bool repeat = key_held_ && input.key == held_key_;
+            if (key_held_ && !repeat) machine.keyboard.key_up(held_key_);
             machine.keyboard.set_shift(input.shift);
             machine.keyboard.key_down(input.key, input.character);
-            if (is_special(input.key)) {
-                key_held_ = true;
-                held_key_ = input.key;
-                calls_since_taken_ = 0;
-            }
+            key_held_ = is_special(input.key);
+            held_key_ = input.key;
+            held_codes_ = repeat ? held_codes_ + 1 : 1;
+            last_code_ = machine.clock->now();
         }
     }
     pending_input_.clear();
 }
 
 void TerminalFrontEnd::release_taken_key(machine::Machine& machine) {
-    if (!key_held_ || machine.keyboard.console_key_waiting()) return;
-    if (++calls_since_taken_ < 2) return;
+    if (!key_held_ || machine.keyboard.held_queries(held_key_) < held_codes_) return;
+    if (machine.clock->now() - last_code_ < KEY_HOLD) return;
     machine.keyboard.key_up(held_key_);
     machine.keyboard.set_shift(false);
     key_held_ = false;

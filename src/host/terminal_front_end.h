@@ -28,6 +28,7 @@ public:
 
     void poll(machine::Machine& machine) override;
     void wait_for_key(machine::Machine& machine) override;
+    bool driven_by_person() const override { return true; }
 
 private:
     TerminalFrontEnd(int in_fd, int out_fd);
@@ -38,12 +39,14 @@ private:
     int in_fd_;
     int out_fd_;
     std::string pending_input_;
-    // A terminal sends no key releases: a special key counts as held from its arrival until the
-    // second front-end call after the program has taken its code. So a held cursor key moves the
-    // view one step per code of the terminal's auto-repeat, and a single press one step.
+    // A terminal sends no key releases: a special key counts as held until it has been held for
+    // one step of the program for every code the terminal sent, and for KEY_HOLD after the last
+    // code, longer than the gap between the codes of the terminal's auto-repeat. So every press
+    // moves the view, and a held key scrolls without a break.
     bool key_held_ = false;
     machine::HostKey held_key_ = machine::HostKey::up;
-    int calls_since_taken_ = 0;
+    uint32_t held_codes_ = 0;
+    machine::MachineClock::Duration last_code_{};
     int owned_fd_ = -1;  // the controlling terminal's descriptor, when this front end opened it
     std::vector<uint8_t> screen_;
     std::vector<uint8_t> shown_;  // the picture last drawn; empty when the terminal must be redrawn

@@ -4,8 +4,12 @@
 #include "machine/screen_composer.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <string_view>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -56,9 +60,38 @@ uint8_t character_of(const SDL_Keysym& keysym) {
     return 0;
 }
 
+// The largest whole factor at which the screen fits a window of this size (at least 1).
+int scale_for(int width, int height) { return std::max(1, std::min(width / SCREEN_WIDTH, height / SCREEN_HEIGHT)); }
+
 bool holds_screen(const SDL_Surface* surface, int scale) {
     return surface != nullptr && surface->w >= SCREEN_WIDTH * scale && surface->h >= SCREEN_HEIGHT * scale;
 }
+
+// The libraries under SDL write their complaints straight to standard error (Wayland's
+// "XDG_RUNTIME_DIR is invalid or not set", for one) while the video driver starts: not the
+// user's business, who hears from us whether a window opened and why not.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_;
+};
+
+void drop_sdl_log(void*, int, SDL_LogPriority, const char*) {}
 
 // One row of the screen widened `scale` times. The common 32-bit surface gets a copy of fixed
 // size, which the compiler turns into one move per pixel.
@@ -72,7 +105,7 @@ void replicate_pixels(const uint8_t* source, uint8_t* out, int scale, int bytes_
 int fitting_scale() {
     SDL_Rect usable{};
     if (sdl->GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    return std::max(1, std::min(usable.w / SCREEN_WIDTH, usable.h / SCREEN_HEIGHT));
+    return scale_for(usable.w, usable.h);
 }
 
 }  // namespace
@@ -87,6 +120,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int scale, std::string& err
         return nullptr;
     }
     sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl->LogSetOutputFunction(drop_sdl_log, nullptr);
+    QuietStandardError quiet;
     if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = sdl->GetError();
         return nullptr;
@@ -99,23 +134,24 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int scale, std::string& err
         sdl->QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    if (scale <= 0) scale = fitting_scale();
+    // A factor too large for the desktop would put the window partly off the screen.
+    scale = scale <= 0 ? fitting_scale() : std::min(scale, fitting_scale());
     SDL_Window* window = sdl->CreateWindow("MIRUPIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                           SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_SHOWN);
+                                           SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale,
+                                           SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr || sdl->GetWindowSurface(window) == nullptr) {
         error = sdl->GetError();
         if (window != nullptr) sdl->DestroyWindow(window);
         sdl->QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(window, scale));
+    sdl->SetWindowMinimumSize(window, SCREEN_WIDTH, SCREEN_HEIGHT);
+    return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(window));
 }
 
-WindowFrontEnd::WindowFrontEnd(SDL_Window* window, int scale)
-    : window_(window), scale_(scale), screen_(SCREEN_WIDTH * SCREEN_HEIGHT * 3), shown_(screen_.size()) {
-    const SDL_Surface* surface = sdl->GetWindowSurface(window_);
-    converted_.resize(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * surface->format->BytesPerPixel);
-    show(screen_.data());
+WindowFrontEnd::WindowFrontEnd(SDL_Window* window)
+    : window_(window), screen_(SCREEN_WIDTH * SCREEN_HEIGHT * 3), shown_(screen_.size()) {
+    present();
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
@@ -126,6 +162,17 @@ WindowFrontEnd::~WindowFrontEnd() {
 void WindowFrontEnd::poll(machine::Machine& machine) {
     handle_events(machine, 0);
     if (std::chrono::steady_clock::now() - last_draw_ >= DRAW_INTERVAL) redraw(machine);
+}
+
+void WindowFrontEnd::file_opened(const std::string& host_path) {
+    std::string title = "MIRUPIX — " + std::filesystem::path(host_path).filename().string();
+    // Xlib writes the title into the window's properties by the C library's character type,
+    // which is ASCII ("C") in a process that never chose a locale: everything past ASCII would
+    // be lost on the way.
+    const std::string character_type = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    sdl->SetWindowTitle(window_, title.c_str());
+    std::setlocale(LC_CTYPE, character_type.c_str());
 }
 
 void WindowFrontEnd::wait_for_key(machine::Machine& machine) {
@@ -142,6 +189,10 @@ void WindowFrontEnd::handle_events(machine::Machine& machine, int wait_ms) {
             machine.break_pending = true;  // closing the window is the break key
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             sdl->UpdateWindowSurface(window_);
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            present();  // on the new surface, at the factor that fits it
+        } else if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F11) {
+            if (event.key.repeat == 0) toggle_full_screen();
         } else if (event.type == SDL_KEYDOWN) {
             follow_held_keys(machine);  // SHIFT as it stands when the key goes down
             const SDL_Keysym& keysym = event.key.keysym;
@@ -174,6 +225,11 @@ void WindowFrontEnd::follow_held_keys(machine::Machine& machine) {
     shift_ = shift;
 }
 
+void WindowFrontEnd::toggle_full_screen() {
+    bool full = (sdl->GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    sdl->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void WindowFrontEnd::redraw(machine::Machine& machine) {
     last_draw_ = std::chrono::steady_clock::now();
     machine::compose_screen(machine, screen_.data());
@@ -183,42 +239,58 @@ void WindowFrontEnd::redraw(machine::Machine& machine) {
 
 void WindowFrontEnd::show(const uint8_t* screen) {
     std::memcpy(shown_.data(), screen, shown_.size());
+    present();
+}
+
+void WindowFrontEnd::present() {
+    // The surface is made anew when the window's size changes; so is the border around the screen.
     SDL_Surface* surface = sdl->GetWindowSurface(window_);
-    if (!holds_screen(surface, scale_)) return;
+    if (surface == nullptr) return;
+    const int scale = scale_for(surface->w, surface->h);
+    if (!holds_screen(surface, scale)) return;
+    scale_ = scale;
+    const int left = (surface->w - SCREEN_WIDTH * scale) / 2;
+    const int top = (surface->h - SCREEN_HEIGHT * scale) / 2;
     const int bytes_per_pixel = surface->format->BytesPerPixel;
     const int row_bytes = SCREEN_WIDTH * bytes_per_pixel;
-    sdl->ConvertPixels(SCREEN_WIDTH, SCREEN_HEIGHT, SDL_PIXELFORMAT_RGB24, screen, SCREEN_WIDTH * 3,
+    converted_.resize(static_cast<size_t>(row_bytes) * SCREEN_HEIGHT);
+    sdl->ConvertPixels(SCREEN_WIDTH, SCREEN_HEIGHT, SDL_PIXELFORMAT_RGB24, shown_.data(), SCREEN_WIDTH * 3,
                        surface->format->format, converted_.data(), row_bytes);
+    if (left > 0 || top > 0) sdl->FillRect(surface, nullptr, 0);  // black: all bits of every channel clear
     if (SDL_MUSTLOCK(surface)) sdl->LockSurface(surface);
-    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    auto* pixels = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(top) * surface->pitch +
+                   static_cast<size_t>(left) * bytes_per_pixel;
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
         // One scaled row is built from the source row, then copied down for the other scale - 1.
-        uint8_t* first = pixels + static_cast<size_t>(y * scale_) * surface->pitch;
+        uint8_t* first = pixels + static_cast<size_t>(y * scale) * surface->pitch;
         const uint8_t* source = converted_.data() + static_cast<size_t>(y) * row_bytes;
-        if (scale_ == 1) {
+        if (scale == 1) {
             std::memcpy(first, source, static_cast<size_t>(row_bytes));
         } else if (bytes_per_pixel == 4) {
-            replicate_pixels<4>(source, first, scale_);
+            replicate_pixels<4>(source, first, scale);
         } else {
-            replicate_pixels<0>(source, first, scale_, bytes_per_pixel);
+            replicate_pixels<0>(source, first, scale, bytes_per_pixel);
         }
-        for (int copy = 1; copy < scale_; ++copy)
+        for (int copy = 1; copy < scale; ++copy)
             std::memcpy(first + static_cast<size_t>(copy) * surface->pitch, first,
-                        static_cast<size_t>(row_bytes) * scale_);
+                        static_cast<size_t>(row_bytes) * scale);
     }
     if (SDL_MUSTLOCK(surface)) sdl->UnlockSurface(surface);
     sdl->UpdateWindowSurface(window_);
 }
 
+WindowFrontEnd::Size WindowFrontEnd::size() const {
+    const SDL_Surface* surface = sdl->GetWindowSurface(window_);
+    return surface == nullptr ? Size{0, 0} : Size{surface->w, surface->h};
+}
+
 std::vector<uint8_t> WindowFrontEnd::read_back() const {
     SDL_Surface* surface = sdl->GetWindowSurface(window_);
-    const int width = SCREEN_WIDTH * scale_;
-    const int height = SCREEN_HEIGHT * scale_;
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    if (!holds_screen(surface, scale_)) return rgb;
+    if (surface == nullptr) return {};
+    std::vector<uint8_t> rgb(static_cast<size_t>(surface->w) * surface->h * 3);
     if (SDL_MUSTLOCK(surface)) sdl->LockSurface(surface);
-    sdl->ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
-                       SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
+    sdl->ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                       SDL_PIXELFORMAT_RGB24, rgb.data(), surface->w * 3);
     if (SDL_MUSTLOCK(surface)) sdl->UnlockSurface(surface);
     return rgb;
 }

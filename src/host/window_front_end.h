@@ -1,5 +1,6 @@
-// A desktop window as the monitor and keyboard: the board's 640 x 400 screen scaled by a whole
-// factor with nearest-neighbour pixels, and the keys of the window.
+// A desktop window as the monitor and keyboard: the board's 640 x 400 screen scaled by the
+// largest whole factor that fits the window, with nearest-neighbour pixels, centred on black;
+// the keys of the window, F11 for full screen.
 #pragma once
 
 #include <array>
@@ -17,8 +18,8 @@ namespace host {
 
 class WindowFrontEnd final : public machine::FrontEnd {
 public:
-    // Opens the window; `scale` 0 takes the largest factor that fits the desktop. nullptr, with
-    // the reason in `error`, when no display server answers.
+    // Opens the window; `scale` 0, or one too large for the desktop, takes the largest factor
+    // that fits it. nullptr, with the reason in `error`, when no display server answers.
     static std::unique_ptr<WindowFrontEnd> open(int scale, std::string& error);
     ~WindowFrontEnd() override;
     WindowFrontEnd(const WindowFrontEnd&) = delete;
@@ -26,21 +27,32 @@ public:
 
     void poll(machine::Machine& machine) override;
     void wait_for_key(machine::Machine& machine) override;
+    bool driven_by_person() const override { return true; }
+    // The title names the file being shown: "MIRUPIX — name.jpg".
+    void file_opened(const std::string& host_path) override;
 
+    // The factor the screen is shown at: the largest whole one that fits the window.
     int scale() const { return scale_; }
     // Shows a 640 x 400 RGB screen now.
     void show(const uint8_t* screen);
-    // What the window shows, as RGB rows of 640 x scale by 400 x scale pixels.
+    // What the window shows, as RGB rows of its whole width and height.
+    struct Size {
+        int width;
+        int height;
+    };
+    Size size() const;
     std::vector<uint8_t> read_back() const;
 
 private:
-    WindowFrontEnd(SDL_Window* window, int scale);
+    explicit WindowFrontEnd(SDL_Window* window);
     void handle_events(machine::Machine& machine, int wait_ms);
     void follow_held_keys(machine::Machine& machine);
+    void toggle_full_screen();
     void redraw(machine::Machine& machine);
+    void present();
 
     SDL_Window* window_;
-    int scale_;
+    int scale_ = 1;
     std::vector<uint8_t> screen_;      // composed RGB
     std::vector<uint8_t> shown_;       // the screen last shown
     std::vector<uint8_t> converted_;   // the same in the window surface's pixel format

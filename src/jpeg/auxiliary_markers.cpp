@@ -9,6 +9,7 @@
 #include "jpeg/decoder_state.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/segment_reader.h"
+#include "platform/shift_jis.h"
 
 namespace jpeg {
 namespace {
@@ -66,7 +67,7 @@ void parse_com() {
     // end-of-file character).
     char* shown = reinterpret_cast<char*>(state.param_buffer);
     if (char* end = std::strchr(shown, DOS_END_OF_FILE)) *end = '\0';
-    app::make_printable(shown, app::TextLayout::lines);
+    shift_jis::make_printable({shown, std::strlen(shown)}, shift_jis::TextLayout::lines);
     if (state.info_level < 2) {
         app::print("コメント域 = %s\n", shown);
     } else {

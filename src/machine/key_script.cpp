@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/shift_jis.h"
+
 namespace machine {
 namespace {
 
@@ -69,7 +71,9 @@ bool KeyScript::load(std::string_view text, std::string& error) {
         std::string_view token = text.substr(at, end - at);
         at = end;
         auto bad = [&] {
-            error = "key script: \"" + std::string(token) + "\" is not a key token";
+            std::string shown(token);
+            shift_jis::make_printable(shown, shift_jis::TextLayout::one_line);
+            error = "key script: \"" + shown + "\" is not a key token";
             return false;
         };
 

@@ -53,6 +53,7 @@ void Keyboard::key_down(HostKey key, uint8_t character) {
         if (character != 0) send(&character, 1);
         return;
     }
+    if (!held_[index]) held_queries_[index] = 0;
     held_[index] = true;
     queries_left_[index] = 0;
     // An assignment is a string of up to six bytes, ended by the first zero byte.
@@ -81,6 +82,11 @@ void Keyboard::press_for_queries(HostKey key, uint8_t character, uint32_t querie
         queries_left_[index] = queries;
 }
 
+uint32_t Keyboard::held_queries(HostKey key) const {
+    int index = special_index(key);
+    return index < 0 ? 0 : held_queries_[index];
+}
+
 uint8_t Keyboard::console_read_char() {
     if (count_ == 0) return 0;
     uint8_t byte = buffer_[head_];
@@ -93,6 +99,7 @@ uint8_t Keyboard::key_group_state(uint8_t group) {
     uint8_t bits = 0;
     for (int i = 0; i < SPECIAL_KEY_COUNT; ++i) {
         if (!held_[i]) continue;
+        ++held_queries_[i];
         if (KEY_TABLE[i].key_code >> 3 == group)
             bits = static_cast<uint8_t>(bits | 1u << (KEY_TABLE[i].key_code & 7));
         // A key pressed for a number of queries comes up after the last of them, whichever

@@ -23,6 +23,9 @@ public:
     // A key that goes down and comes up again by itself after `queries` key-group queries of the
     // BIOS (0: at once, so its code arrives but it is never seen held).
     void press_for_queries(HostKey key, uint8_t character, uint32_t queries);
+    // The key-group queries of the BIOS that found a special key down since it last went down
+    // from up (its auto-repeat does not count afresh): the steps it has been held for.
+    uint32_t held_queries(HostKey key) const;
 
     // Program side.
     bool console_key_waiting() const { return count_ > 0; }
@@ -51,6 +54,7 @@ private:
     std::array<std::array<uint8_t, 6>, SPECIAL_KEY_COUNT> assignments_;
     std::array<uint32_t, SPECIAL_KEY_COUNT> queries_left_{};  // 0: held until key_up
     std::array<bool, SPECIAL_KEY_COUNT> held_{};
+    std::array<uint32_t, SPECIAL_KEY_COUNT> held_queries_{};
     bool shift_ = false;
     std::array<uint8_t, BUFFER_BYTES> buffer_{};
     int head_ = 0;

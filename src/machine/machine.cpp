@@ -31,6 +31,8 @@ void Machine::notice_break() {
 }
 
 bool Machine::console_input_ready() {
+    // A loop that steps until a key is pressed asks here at every step.
+    if (steering.running() && person_drives()) steering.take_step(*clock);
     if (front_end != nullptr) front_end->poll(*this);
     notice_break();
     key_script.count_status_check(keyboard);
@@ -52,6 +54,7 @@ uint8_t Machine::console_read_char() {
         }
     }
     run_marks.last_key_read = keyboard.console_read_char();
+    if (person_drives()) steering.start(*clock);
     return run_marks.last_key_read;
 }
 

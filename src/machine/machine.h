@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "machine/bios_display.h"
 #include "machine/board/board_device.h"
@@ -14,7 +15,9 @@
 #include "machine/far_heap.h"
 #include "machine/key_script.h"
 #include "machine/keyboard.h"
+#include "machine/machine_clock.h"
 #include "machine/port_bus.h"
+#include "machine/steering_pace.h"
 #include "platform/platform.h"
 
 namespace machine {
@@ -28,6 +31,10 @@ public:
     virtual void poll(class Machine& machine) = 0;
     // A key read found nothing waiting: block until the user gives one (or asks to break).
     virtual void wait_for_key(class Machine& machine) = 0;
+    // A person presses the keys (the window, the terminal), so what they steer is paced.
+    virtual bool driven_by_person() const { return false; }
+    // The program opened this file (the host's path, UTF-8) through MS-DOS.
+    virtual void file_opened(const std::string& /*host_path*/) {}
 };
 
 class Machine {
@@ -46,6 +53,8 @@ public:
     FarHeap heap;
     BiosDisplay display;
     FrontEnd* front_end = nullptr;
+    MachineClock* clock = &host_clock();
+    SteeringPace steering;
     // Whether the monitor's screen (screen_composer.h) shows the text screen: the host's choice.
     bool text_plane_shown = true;
 
@@ -53,6 +62,11 @@ public:
     // atomic), acted on at console calls.
     std::atomic<bool> break_pending = false;
     platform::BreakHandler break_handler = nullptr;
+
+    // A person at the front end's keys, no key script: the steps they steer are paced.
+    bool person_drives() const {
+        return front_end != nullptr && front_end->driven_by_person() && !key_script.active();
+    }
 
     // What MS-DOS takes back when a process ends: the files it left open and its far memory.
     // Done as the next run starts, so that a test still sees what a run left.

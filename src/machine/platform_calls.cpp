@@ -7,25 +7,41 @@ namespace platform {
 
 using machine::current;
 
+namespace {
+
+// Every MS-DOS service but the two key calls: the program has turned from the key it read to
+// something else (the next file, a message), so its status checks are no longer steps.
+machine::Machine& other_dos_service() {
+    auto& m = current();
+    m.steering.stop();
+    return m;
+}
+
+}  // namespace
+
 int16_t dos_open_read(const char* path) {
-    current().run_marks.file_sought = true;
-    return current().files.open_read(path);
+    auto& m = other_dos_service();
+    m.run_marks.file_sought = true;
+    int16_t handle = m.files.open_read(path);
+    if (handle >= 0 && m.front_end != nullptr) m.front_end->file_opened(m.files.host_path(path));
+    return handle;
 }
 
 int16_t dos_read(int16_t handle, uint8_t* buffer, uint16_t count) {
-    return current().files.read(handle, buffer, count);
+    return other_dos_service().files.read(handle, buffer, count);
 }
 
-void dos_close(int16_t handle) { current().files.close(handle); }
+void dos_close(int16_t handle) { other_dos_service().files.close(handle); }
 
 bool dos_find_first(const char* pattern, uint8_t attributes, FindRecord& record) {
-    current().run_marks.file_sought = true;
-    return current().files.find_first(pattern, attributes, record);
+    auto& m = other_dos_service();
+    m.run_marks.file_sought = true;
+    return m.files.find_first(pattern, attributes, record);
 }
 
-bool dos_find_next(FindRecord& record) { return current().files.find_next(record); }
+bool dos_find_next(FindRecord& record) { return other_dos_service().files.find_next(record); }
 
-void console_write(const char* bytes, size_t count) { current().console.write(bytes, count); }
+void console_write(const char* bytes, size_t count) { other_dos_service().console.write(bytes, count); }
 
 bool console_input_ready() { return current().console_input_ready(); }
 
@@ -56,6 +72,7 @@ void graphics_display_off() { current().display.graphics_on = false; }
 // key's release (and redraw) here, or the view would run on to the edge.
 uint8_t key_group_state(uint8_t group) {
     auto& m = current();
+    if (m.person_drives()) m.steering.take_step(*m.clock);
     if (m.front_end != nullptr) m.front_end->poll(m);
     return m.keyboard.key_group_state(group);
 }

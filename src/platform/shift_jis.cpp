@@ -77,4 +77,12 @@ std::string StreamDecoder::feed(std::string_view sjis) {
     return to_utf8(joined);
 }
 
+void make_printable(std::span<char> text, TextLayout layout) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool keeps_lines = c == '\n' || c == '\r' || c == '\t';
+        if ((byte < 0x20 || byte == 0x7F) && !(layout == TextLayout::lines && keeps_lines)) c = '?';
+    }
+}
+
 }  // namespace shift_jis

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,14 @@ constexpr bool is_lead_byte(unsigned char byte) {
 constexpr size_t utf8_length(unsigned char lead) {
     return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
+
+// Text from outside (a comment, a file name, an argument, a key script's token) bound for the
+// user's terminal, where a byte below 20h or 7Fh could start an escape sequence: each becomes
+// '?', in place. Text of several lines keeps its line feeds, carriage returns and tabs; a name
+// stays on its one line. Shift-JIS trail bytes are never below 40h and never 7Fh, and UTF-8
+// has no byte below 80h inside a character, so Japanese text passes unchanged in either.
+enum class TextLayout { one_line, lines };
+void make_printable(std::span<char> text, TextLayout layout);
 
 // Converts a Shift-JIS byte stream that arrives in pieces: a character split across two
 // pieces is held back until its second byte comes.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -46,9 +47,10 @@ TEST(PngFiles, SnapshotIsTheMonitorsScreenAndFrameDumpTheWholeFrame) {
     machine::set_current(nullptr);
     m.console.write("MIRUPIX\n", 8);
 
+    // Named for the process: another build's tests may run at the same time.
     std::string directory = std::filesystem::temp_directory_path().string();
-    std::string snapshot = directory + "/mirupix-snapshot-test.png";
-    std::string dump = directory + "/mirupix-frame-dump-test.png";
+    std::string snapshot = directory + "/mirupix-snapshot-test-" + std::to_string(getpid()) + ".png";
+    std::string dump = directory + "/mirupix-frame-dump-test-" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(host::write_snapshot(m, snapshot));
     ASSERT_TRUE(host::write_frame_dump(m.board, dump));
 

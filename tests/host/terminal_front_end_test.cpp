@@ -17,12 +17,14 @@
 
 #include "platform/shift_jis.h"
 #include "support/cell_screen.h"
+#include "support/fake_clock.h"
 
 namespace {
 
 constexpr char ENTER_ALTERNATE[] = "\x1b[?1049h";
 constexpr char LEAVE_ALTERNATE[] = "\x1b[?1049l";
 constexpr uint8_t GROUP_7_UP = 1 << 2;
+constexpr uint8_t GROUP_7_DOWN = 1 << 5;
 
 bool same_modes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -141,26 +143,44 @@ TEST_F(TerminalFrontEndTest, GivesTheTerminalBackOnACrash) {
     }
 }
 
-TEST_F(TerminalFrontEndTest, AKeyIsHeldUntilTheProgramHasTakenItsCode) {
+TEST_F(TerminalFrontEndTest, AKeyIsHeldForAStepPerCodeAndWhileTheTerminalRepeatsIt) {
+    test_support::FakeClock clock;
+    machine.clock = &clock;
     auto front_end = host::TerminalFrontEnd::open(slave, slave);
     ASSERT_NE(front_end, nullptr);
-    type("\x1b[A");
+    // As the held-key scrolling asks: the front end's call, then the key group.
+    auto held = [&] {
+        front_end->poll(machine);
+        return (machine.keyboard.key_group_state(7) & GROUP_7_UP) != 0;
+    };
+    // Three codes of cursor up in one read, as a fast repeat or three quick presses send them.
+    type("\x1b[A\x1b[A\x1b[A");
     front_end->poll(machine);
-    ASSERT_TRUE(machine.keyboard.console_key_waiting());
     EXPECT_EQ(machine.keyboard.console_read_char(), 0x0B);  // what cursor up sends at power-on
-    // As the held-key scrolling asks: one step while held, then the release.
-    front_end->poll(machine);
-    EXPECT_EQ(machine.keyboard.key_group_state(7) & GROUP_7_UP, GROUP_7_UP);
-    front_end->poll(machine);
-    EXPECT_EQ(machine.keyboard.key_group_state(7) & GROUP_7_UP, 0);
+    // A step for each code, however little time passes.
+    EXPECT_TRUE(held());
+    EXPECT_TRUE(held());
+    EXPECT_TRUE(held());
+    // Then held on while the terminal may still repeat it, and let go after that.
+    clock.time += std::chrono::milliseconds(90);
+    EXPECT_TRUE(held());
+    type("\x1b[A");
+    EXPECT_TRUE(held());
+    clock.time += std::chrono::milliseconds(90);
+    EXPECT_TRUE(held()) << "a repeat keeps the key down";
+    clock.time += std::chrono::milliseconds(20);
+    EXPECT_FALSE(held());
 
+    // A single press with SHIFT: its code, SHIFT while it is held, then both let go.
     type("\x1b[1;2B");
     front_end->poll(machine);
     EXPECT_EQ(machine.keyboard.shift_state(), 1);
     machine.keyboard.console_read_char();
-    front_end->poll(machine);
+    EXPECT_EQ(machine.keyboard.key_group_state(7) & GROUP_7_DOWN, GROUP_7_DOWN);
+    clock.time += std::chrono::milliseconds(100);
     front_end->poll(machine);
     EXPECT_EQ(machine.keyboard.shift_state(), 0);
+    EXPECT_EQ(machine.keyboard.key_group_state(7) & GROUP_7_DOWN, 0);
 }
 
 TEST_F(TerminalFrontEndTest, WaitsForAKeyOrTheBreakKey) {

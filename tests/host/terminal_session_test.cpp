@@ -67,6 +67,17 @@ public:
         return false;
     }
     bool finished() { return fs::exists(directory_ + "/done"); }
+    // The Viewer drops the keys that come before it starts, so the key is pressed again until the
+    // run ends; but only every few seconds, since a key that arrives after the program gave the
+    // terminal back is echoed onto the main screen.
+    bool press_until_finished(const std::string& key) {
+        int polls = 0;
+        return wait_until([&] {
+            if (finished()) return true;
+            if (polls++ % 100 == 0) keys(key);
+            return false;
+        });
+    }
     std::string file(const std::string& name) { return test_support::read_file(directory_ + "/" + name); }
 
 private:
@@ -153,12 +164,7 @@ TEST_F(TerminalSessionTest, ThePictureShowsInColourCellsAndTheListingAfterIt) {
     ASSERT_TRUE(pane->wait_until([&] {
         return pane->capture().find("\x1b[38;2;") != std::string::npos && pane->text().find(TITLE) == std::string::npos;
     })) << pane->text();
-    // The Viewer drops the keys that came before it started: ESC is pressed until the run ends.
-    ASSERT_TRUE(pane->wait_until([&] {
-        if (pane->finished()) return true;
-        pane->keys("Escape");
-        return false;
-    }));
+    ASSERT_TRUE(pane->press_until_finished("Escape"));
     EXPECT_EQ(pane->file("code.txt"), "0\n");
     EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
     std::string after = pane->capture();
@@ -224,13 +230,11 @@ TEST_F(TerminalSessionTest, TheListingsShowOverThePictureAndStayOnTheMainScreenA
         last_look = look;
         return false;
     })) << pane->text();
-    EXPECT_NE(pane->capture().find(COLOUR_CELL), std::string::npos) << "the second picture is up";
+    // The listing is printed before the picture is drawn, and the terminal is redrawn a frame later.
+    EXPECT_TRUE(pane->wait_until([&] { return pane->capture().find(COLOUR_CELL) != std::string::npos; }))
+        << "the second picture is up";
     EXPECT_NE(pane->text().find("ファイル名 = B.JPG"), std::string::npos) << "the first listing is still on the text screen";
-    ASSERT_TRUE(pane->wait_until([&] {
-        if (pane->finished()) return true;
-        pane->keys("Escape");
-        return false;
-    }));
+    ASSERT_TRUE(pane->press_until_finished("Escape"));
     EXPECT_EQ(pane->file("code.txt"), "0\n");
     EXPECT_EQ(pane->capture().find(COLOUR_CELL), std::string::npos);
     EXPECT_EQ(written_lines(pane->text()), written_lines(transcript)) << "everything printed, in order";
@@ -258,14 +262,13 @@ TEST_F(TerminalSessionTest, RedirectedOutputGetsTheTranscriptWhileTheTerminalSho
     pane->start("B.JPG > out.txt", "");
     // The Viewer rings the bell when it starts: the picture is whole.
     ASSERT_TRUE(pane->wait_until([&] { return pane->file("out.txt").ends_with('\a'); }));
-    EXPECT_NE(pane->capture().find(COLOUR_CELL), std::string::npos);
-    EXPECT_NE(pane->text().find("ファイル名 = B.JPG"), std::string::npos) << pane->text();
+    // The terminal is redrawn at most a frame after the bell.
+    EXPECT_TRUE(pane->wait_until([&] {
+        return pane->capture().find(COLOUR_CELL) != std::string::npos &&
+               pane->text().find("ファイル名 = B.JPG") != std::string::npos;
+    })) << pane->text();
     EXPECT_EQ(pane->file("out.txt"), transcript) << "written as the program prints it";
-    ASSERT_TRUE(pane->wait_until([&] {
-        if (pane->finished()) return true;
-        pane->keys("Escape");
-        return false;
-    }));
+    ASSERT_TRUE(pane->press_until_finished("Escape"));
     EXPECT_EQ(pane->file("code.txt"), "0\n");
     EXPECT_EQ(pane->file("out.txt"), transcript);
     EXPECT_EQ(pane->text().find("B.JPG"), std::string::npos) << "the listing went to the file alone";

@@ -27,11 +27,17 @@ std::vector<uint8_t> busy_screen() {
     return screen;
 }
 
-std::vector<uint8_t> scaled(const std::vector<uint8_t>& screen, int scale) {
-    std::vector<uint8_t> out(screen.size() * scale * scale);
+// The screen at a whole scale, centred in a window of width x height (by default just its
+// size) on black.
+std::vector<uint8_t> scaled(const std::vector<uint8_t>& screen, int scale, int width = 0, int height = 0) {
+    if (width == 0) width = W * scale;
+    if (height == 0) height = H * scale;
+    const int left = (width - W * scale) / 2;
+    const int top = (height - H * scale) / 2;
+    std::vector<uint8_t> out(static_cast<size_t>(width) * height * 3);
     for (int y = 0; y < H * scale; ++y)
         for (int x = 0; x < W * scale; ++x)
-            std::memcpy(&out[(y * W * scale + x) * 3], &screen[((y / scale) * W + x / scale) * 3], 3);
+            std::memcpy(&out[((top + y) * width + left + x) * 3], &screen[((y / scale) * W + x / scale) * 3], 3);
     return out;
 }
 
@@ -50,7 +56,7 @@ protected:
 
 TEST_F(WindowFrontEndTest, ShowsTheScreenScaledByWholePixels) {
     std::vector<uint8_t> screen = busy_screen();
-    for (int scale : {1, 2, 3}) {
+    for (int scale : {1, 2}) {
         SCOPED_TRACE(scale);
         auto window = open(scale);
         ASSERT_NE(window, nullptr);
@@ -73,10 +79,16 @@ TEST(WindowFrontEnd, WithoutADisplayServerThereIsNoWindow) {
 }
 
 TEST_F(WindowFrontEndTest, TakesTheLargestScaleThatFitsTheDesktop) {
-    // The test server's screen is 1920 x 1000: three times across, but only two times down.
-    auto window = open(0);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->scale(), 2);
+    // The test server's screen is 1920 x 1000: three times across, but only two times down. A
+    // factor asked for beyond that would put the window off the screen.
+    for (int asked : {0, 3, 9}) {
+        SCOPED_TRACE(asked);
+        auto window = open(asked);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->scale(), 2);
+        EXPECT_EQ(window->size().width, 1280);
+        EXPECT_EQ(window->size().height, 800);
+    }
 }
 
 TEST_F(WindowFrontEndTest, ShowsTheComposedScreenOfTheMachine) {
@@ -186,6 +198,19 @@ TEST_F(WindowFrontEndTest, AWholeRunInTheWindowWithAKeyScript) {
     EXPECT_EQ(test_support::read_file(drive.directory + "/err.txt"), "");
 }
 
+TEST_F(WindowFrontEndTest, TheComplaintsOfTheLibrariesUnderSdlStayOffTheTerminal) {
+    // Wayland asked for without its run-time directory: libwayland complains on standard error.
+    test_support::TestMachine drive;
+    std::string command = "cd '" + drive.directory + "' && env -u XDG_RUNTIME_DIR SDL_VIDEODRIVER=wayland '" +
+                          MIRUPIX_BINARY + "' --display=window X.JPG > out.txt 2> err.txt";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::string error = test_support::read_file(drive.directory + "/err.txt");
+    EXPECT_EQ(error.rfind("mirupix: --display=window: no window can be opened", 0), 0u) << error;
+    EXPECT_EQ(error.find("XDG_RUNTIME_DIR"), std::string::npos) << error;
+}
+
 }  // namespace
 
 namespace {
@@ -223,6 +248,197 @@ TEST_F(WindowFrontEndTest, AfterAWholeRunTheWindowShowsTheComposedScreenScaled) 
         std::fwrite(shown.data(), 1, shown.size(), out);
         std::fclose(out);
     }
+}
+
+}  // namespace
+
+#include "board/board_driver.h"
+
+namespace {
+
+bool have_xdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+// What xdotool prints for these arguments.
+std::string xdotool(const std::string& arguments) {
+    return test_support::command_output("LC_ALL=C.UTF-8 xdotool " + arguments + " 2>/dev/null");
+}
+
+// A machine whose board shows a busy picture in its extended mode.
+void show_busy_picture(machine::Machine& m) {
+    machine::set_current(&m);
+    board::reset_board_driver();
+    ASSERT_EQ(board::init_board(-1), board::BOARD_OK);
+    ASSERT_EQ(board::set_display_mode(1), board::BOARD_OK);
+    std::vector<uint8_t> picture = busy_screen();
+    for (int y = 0; y < H; ++y) ASSERT_EQ(board::write_rect(&picture[y * W * 3], 0, static_cast<int16_t>(y), W, 1, board::PIXEL_FORMAT_24), board::BOARD_OK);
+    machine::set_current(nullptr);
+}
+
+// Lets the window follow its events until it has this size (up to five seconds).
+bool wait_for_size(host::WindowFrontEnd& window, machine::Machine& m, int width, int height) {
+    for (int i = 0; i < 500; ++i) {
+        window.poll(m);
+        if (window.size().width == width && window.size().height == height) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_F(WindowFrontEndTest, ResizedTheScreenKeepsTheLargestWholeScaleCentredOnBlack) {
+    if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    machine::Machine m;
+    show_busy_picture(m);
+    std::vector<uint8_t> composed(W * H * 3);
+    m.board.compose_screen(composed.data());
+    auto window = open(1);
+    ASSERT_NE(window, nullptr);
+    window->poll(m);
+    struct Case {
+        int width, height, scale;
+    };
+    for (const Case& c : {Case{1500, 900, 2}, Case{1919, 999, 2}, Case{700, 1000, 1}, Case{640, 400, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        xdotool("search --class mirupix windowsize " + std::to_string(c.width) + " " + std::to_string(c.height));
+        ASSERT_TRUE(wait_for_size(*window, m, c.width, c.height));
+        EXPECT_EQ(window->scale(), c.scale);
+        EXPECT_TRUE(window->read_back() == scaled(composed, c.scale, c.width, c.height));
+    }
+}
+
+// The one window open (the tests open one at a time).
+SDL_Window* open_window() {
+    for (Uint32 id = 1; id < 10000; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+TEST_F(WindowFrontEndTest, F11TogglesFullScreen) {
+    machine::Machine m;
+    auto window = open(1);
+    ASSERT_NE(window, nullptr);
+    SDL_Window* sdl_window = open_window();
+    ASSERT_NE(sdl_window, nullptr);
+    // Without a window manager the server does not resize it: the request is what is checked.
+    for (bool full : {true, false}) {
+        push_key(SDL_SCANCODE_F11, SDLK_F11);
+        window->poll(m);
+        EXPECT_EQ((SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP, full);
+    }
+    EXPECT_FALSE(m.keyboard.console_key_waiting()) << "F11 is the window's, not the program's";
+}
+
+TEST_F(WindowFrontEndTest, TheTitleNamesTheFileBeingShown) {
+    if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    test_support::TestMachine drive;
+    test_support::EncodeOptions options;
+    options.width = 64;
+    options.height = 48;
+    drive.add_file("PHOTO/夏の海.jpg", test_support::encode_jpeg(options, test_support::test_pattern(64, 48, 3)));
+    std::string error;
+    ASSERT_TRUE(drive.machine.key_script.load("space", error)) << error;
+    auto window = open(1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(xdotool("search --class mirupix getwindowname"), "MIRUPIX");
+    drive.machine.front_end = window.get();
+    EXPECT_EQ(drive.run({"PHOTO\\夏の海.jpg"}), 0) << drive.output();
+    window->poll(drive.machine);  // the window server has the title by now
+    drive.machine.front_end = nullptr;
+    EXPECT_EQ(xdotool("search --class mirupix getwindowname"), "MIRUPIX — 夏の海.jpg");
+}
+
+}  // namespace
+
+#include <atomic>
+#include <mutex>
+
+#include "support/fake_clock.h"
+#include "support/tall_picture.h"
+
+namespace {
+
+// The window as the program's front end, noting the board's origin line each time the program
+// waits for a key.
+class WatchedWindow final : public machine::FrontEnd {
+public:
+    explicit WatchedWindow(host::WindowFrontEnd& window) : window_(window) {}
+    void poll(machine::Machine& m) override { window_.poll(m); }
+    void wait_for_key(machine::Machine& m) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            origin_ = m.board.display().origin_y;
+            frame_lines_ = m.board.display().frame_lines;
+        }
+        ++waits;
+        window_.wait_for_key(m);
+    }
+    bool driven_by_person() const override { return true; }
+    // The origin at the last wait, unwrapped from the frame: lines moved up since `before`.
+    int lines_up_since(int before) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return (before - origin_ + frame_lines_) % frame_lines_;
+    }
+    int origin() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return origin_;
+    }
+    std::atomic<int> waits = 0;
+
+private:
+    host::WindowFrontEnd& window_;
+    mutable std::mutex mutex_;
+    int origin_ = 0;
+    int frame_lines_ = 1;
+};
+
+TEST_F(WindowFrontEndTest, ACursorKeyTappedOrHeldScrollsAtAPaceAPersonCanSteer) {
+    if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    test_support::TestMachine drive;
+    test_support::add_tall_picture(drive);
+    auto window = open(1);
+    ASSERT_NE(window, nullptr);
+    WatchedWindow watched(*window);
+    test_support::WatchedHostClock clock;
+    drive.machine.clock = &clock;
+    int tap = -1, hold = -1;
+    machine::MachineClock::Duration hold_end{};
+    std::atomic<bool> ended = false;
+    // A person at the keys, played by xdotool through the X server: each press once the program
+    // waits for a key, its result read once the program waits again and a little after.
+    std::thread person([&] {
+        int waits = 0;
+        auto wait_for_the_program = [&] {
+            for (int i = 0; i < 600 && watched.waits == waits; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            waits = watched.waits;
+        };
+        wait_for_the_program();
+        xdotool("search --class mirupix windowfocus");
+        int start = watched.origin();
+        xdotool("keydown Up sleep 0.05 keyup Up");
+        wait_for_the_program();
+        tap = watched.lines_up_since(start);
+        start = watched.origin();
+        xdotool("keydown Up sleep 1 keyup Up");
+        hold_end = clock.now();
+        wait_for_the_program();
+        hold = watched.lines_up_since(start);
+        for (int i = 0; i < 300 && !ended; ++i) xdotool("key Escape sleep 0.1");
+    });
+    drive.machine.front_end = &watched;
+    EXPECT_EQ(drive.run({"PIC"}), 0) << drive.output();
+    ended = true;
+    drive.machine.front_end = nullptr;
+    person.join();
+    drive.machine.clock = &machine::host_clock();
+    EXPECT_GE(tap, 1) << "a tap of 50 ms";
+    EXPECT_LE(tap, 8) << "a tap of 50 ms";
+    // 300 to 600 lines a second, with room for a loaded machine's late events and wake-ups;
+    // at least that many only where the host kept up with the pace.
+    EXPECT_LE(hold, 650) << "a hold of 1 s";
+    if (clock.kept_pace_until(hold_end))
+        EXPECT_GE(hold, 250) << "a hold of 1 s";
+    else
+        std::printf("the host could not keep the pace: %d lines in a held second\n", hold);
 }
 
 }  // namespace

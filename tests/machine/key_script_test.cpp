@@ -79,13 +79,21 @@ TEST_F(KeyScriptRun, AColonKeyMayBeHeldToo) {
 }
 
 TEST(KeyScript, RefusesTokensOutsideTheGrammar) {
-    const char* bad[] = {"upp", "UP", "up:", "up:x", "up:-1", "wait:", "wait:x", "wait:-1", "wait",
-                         "shift+", "shift+wait:1", "shift+upp", "ab", "up:1234567890", "\x01", "\xE3\x81\x82"};
-    for (const char* token : bad) {
+    struct Case {
+        const char* token;
+        const char* shown;  // in the message: a control byte must not drive the user's terminal
+    };
+    const Case bad[] = {{"upp", "upp"}, {"UP", "UP"}, {"up:", "up:"}, {"up:x", "up:x"}, {"up:-1", "up:-1"},
+                        {"wait:", "wait:"}, {"wait:x", "wait:x"}, {"wait:-1", "wait:-1"}, {"wait", "wait"},
+                        {"shift+", "shift+"}, {"shift+wait:1", "shift+wait:1"}, {"shift+upp", "shift+upp"},
+                        {"ab", "ab"}, {"up:1234567890", "up:1234567890"}, {"\x01", "\"?\""},
+                        {"\x1b]0;title\x07", "\"?]0;title?\""}, {"\xE3\x81\x82", "\xE3\x81\x82"}};
+    for (const Case& c : bad) {
         machine::KeyScript script;
         std::string error;
-        EXPECT_FALSE(script.load(std::string("esc ") + token + " esc", error)) << token;
-        EXPECT_NE(error.find(token), std::string::npos) << error;
+        EXPECT_FALSE(script.load(std::string("esc ") + c.token + " esc", error)) << c.token;
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "machine/screen_composer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <filesystem>
@@ -45,7 +46,7 @@ std::string fixture_font() {
 }
 
 std::unique_ptr<TextFont> read_fixture_font() {
-    std::string path = (std::filesystem::temp_directory_path() / "mirupix-fixture-font.hex").string();
+    std::string path = (std::filesystem::temp_directory_path() / ("mirupix-fixture-font-" + std::to_string(getpid()) + ".hex")).string();
     std::ofstream(path, std::ios::binary) << fixture_font();
     std::string error;
     auto font = TextFont::read(path, error);

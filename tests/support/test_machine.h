@@ -33,6 +33,9 @@ std::vector<std::string> announced_files(const std::string& output);
 // Bytes of a host file.
 std::string read_file(const std::string& path);
 
+// What a shell command line prints on standard output, without its last line ends.
+std::string command_output(const std::string& command);
+
 // The folder of real JPEG files shared with the project, or "" when it is absent.
 std::string shared_test_images();
 
