@@ -58,6 +58,19 @@ uint32_t take_code_point(std::string_view& text) {
     return value;
 }
 
+// Every Shift-JIS code the text screen can hold, in one order: the one-byte codes from 20h,
+// then each lead byte with its trail bytes (a two-byte code is lead << 8 | trail).
+template <typename Visit>
+void for_each_code(Visit visit) {
+    for (int byte = 0x20; byte <= 0xFF; ++byte)
+        if (!shift_jis::is_lead_byte(static_cast<unsigned char>(byte))) visit(static_cast<uint16_t>(byte));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!shift_jis::is_lead_byte(static_cast<unsigned char>(lead))) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (trail != 0x7F) visit(static_cast<uint16_t>(lead << 8 | trail));
+    }
+}
+
 constexpr uint32_t REPLACEMENT = 0xFFFD;  // what the Shift-JIS conversion gives for a code it lacks
 
 }  // namespace
@@ -74,20 +87,11 @@ std::unique_ptr<TextFont> TextFont::read(const std::string& path, std::string& e
 
     // Every Shift-JIS code the text screen can hold, each as its Unicode character, one a line.
     std::string codes;
-    for (int byte = 0x20; byte <= 0xFF; ++byte) {
-        if (shift_jis::is_lead_byte(static_cast<unsigned char>(byte))) continue;
-        codes += static_cast<char>(byte);
+    for_each_code([&](uint16_t code) {
+        if (code > 0xFF) codes += static_cast<char>(code >> 8);
+        codes += static_cast<char>(code & 0xFF);
         codes += '\n';
-    }
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!shift_jis::is_lead_byte(static_cast<unsigned char>(lead))) continue;
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            if (trail == 0x7F) continue;
-            codes += static_cast<char>(lead);
-            codes += static_cast<char>(trail);
-            codes += '\n';
-        }
-    }
+    });
     std::string characters = shift_jis::to_utf8(codes);
 
     // For each code point of the Basic Multilingual Plane (all the Shift-JIS characters are
@@ -131,13 +135,10 @@ std::unique_ptr<TextFont> TextFont::read(const std::string& path, std::string& e
     font->two_byte_.assign(0x7D * 256, NONE);
     size_t next = 0;
     auto next_wanted = [&] { return next < wanted.size() ? wanted[next++] : REPLACEMENT; };
-    for (int byte = 0x20; byte <= 0xFF; ++byte)
-        if (!shift_jis::is_lead_byte(static_cast<unsigned char>(byte))) font->one_byte_[byte] = glyph_of(next_wanted());
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!shift_jis::is_lead_byte(static_cast<unsigned char>(lead))) continue;
-        for (int trail = 0x40; trail <= 0xFC; ++trail)
-            if (trail != 0x7F) font->two_byte_[(lead - 0x80) * 256 + trail] = glyph_of(next_wanted());
-    }
+    for_each_code([&](uint16_t code) {
+        uint16_t& slot = code <= 0xFF ? font->one_byte_[code] : font->two_byte_[code - 0x8000];
+        slot = glyph_of(next_wanted());
+    });
     return font;
 }
 

@@ -34,7 +34,7 @@ private:
     static constexpr uint16_t NONE = 0xFFFF;
     std::vector<Glyph> glyphs_;
     std::array<uint16_t, 256> one_byte_{};  // index into glyphs_ by Shift-JIS code
-    std::vector<uint16_t> two_byte_;         // by (lead - 0x80) * 256 + trail
+    std::vector<uint16_t> two_byte_;         // by the code less 8000h: (lead - 0x80) * 256 + trail
 };
 
 // The font at TextFont::PATH, read at the first call and kept for the process; nullptr, with the
