@@ -48,6 +48,7 @@ struct HuffTable {
     uint16_t lookahead[1 << LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
     uint64_t pair_lookahead[1 << LOOKAHEAD_BITS];      // jpeg/huffman_lookahead.h
     uint16_t skip_lookahead[1 << SKIP_LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
+    bool skip_lookahead_filled;  // all zero until a scan drops codes of the table
 };
 
 struct QuantTable {

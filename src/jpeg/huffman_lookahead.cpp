@@ -64,26 +64,23 @@ bool is_sixteen_zeros(int symbol) { return symbol == 0xF0; }
 // The positions a code moves on by: its run and one, 16, or 64 for an end of block.
 int advance_of(int symbol) { return is_coefficient(symbol) ? (symbol >> 4) + 1 : is_sixteen_zeros(symbol) ? 16 : 64; }
 
-// The codes that fit in the bits, and then a last one whose magnitude bits run past them, as
-// far as an entry may take.
-uint16_t skip_entry_for(const HuffTable& table, uint32_t bits) {
-    int length = 0, advance_before_last = 0, advance = 0;
-    int rest = SKIP_LOOKAHEAD_BITS;
-    while (advance < 64) {
-        const FittedCode code = fitted_code(table, bits & BIT_MASK[rest], rest);
-        if (code.length == 0) break;
-        rest -= code.length;
-        length += code.length;
-        advance_before_last = advance;
-        advance += advance_of(code.symbol);
-    }
-    if (const Code last = code_at(table, bits & BIT_MASK[rest], rest);
-        advance < 64 && last.length != 0 && length + last.length + (last.symbol & 15) <= SKIP_ENTRY_MAX_BITS) {
-        length += last.length + (last.symbol & 15);
-        advance_before_last = advance;
-        advance += advance_of(last.symbol);
-    }
-    return length == 0 ? 0 : skip_lookahead_entry(length, advance_before_last, advance);
+// The skip entry of `width` bits (0 to SKIP_LOOKAHEAD_BITS), the first highest: the code they
+// begin with, then the entry of the bits after it among `narrower`, the entries of every smaller
+// width (those of width w from index 2^w on), or where its magnitude bits run past the bits that
+// code alone, as far as an entry of the full width may take. Only an end of block ends them
+// early: codes past the block's end leave an advance before the last that is never taken.
+uint16_t skip_entry_for(const HuffTable& table, uint32_t bits, int width, const uint16_t* narrower) {
+    const Code code = code_at(table, bits, width);
+    if (code.length == 0) return 0;
+    const int length = code.length + (code.symbol & 15);
+    const int advance = advance_of(code.symbol);
+    if (length > width)
+        return length - width <= SKIP_ENTRY_MAX_BITS - SKIP_LOOKAHEAD_BITS ? skip_lookahead_entry(length, 0, advance) : 0;
+    const int rest = width - length;
+    const uint16_t after = advance >= 64 ? 0 : narrower[(1u << rest) + (bits & BIT_MASK[rest])];
+    if (after == 0) return skip_lookahead_entry(length, 0, advance);
+    const int after_before_last = 63 - (after >> 4 & 63);
+    return skip_lookahead_entry(length + (after & 15), advance + after_before_last, advance + (after >> 10));
 }
 
 uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
@@ -107,8 +104,16 @@ void fill_lookahead(HuffTable& table, TableClass table_class, bool with_pairs) {
     if (table_class != TableClass::ac) return;
     if (with_pairs)
         for (uint32_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.pair_lookahead[bits] = pair_entry_for(table, bits);
+}
+
+void fill_skip_lookahead(HuffTable& table) {
+    // Built from the narrowest up, each entry from one code and a narrower entry.
+    uint16_t narrower[1 << SKIP_LOOKAHEAD_BITS];
+    for (int width = 0; width < SKIP_LOOKAHEAD_BITS; ++width)
+        for (uint32_t bits = 0; bits < (1u << width); ++bits)
+            narrower[(1u << width) + bits] = skip_entry_for(table, bits, width, narrower);
     for (uint32_t bits = 0; bits < (1u << SKIP_LOOKAHEAD_BITS); ++bits)
-        table.skip_lookahead[bits] = skip_entry_for(table, bits);
+        table.skip_lookahead[bits] = skip_entry_for(table, bits, SKIP_LOOKAHEAD_BITS, narrower);
 }
 
 }  // namespace jpeg

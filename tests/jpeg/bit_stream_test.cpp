@@ -65,6 +65,7 @@ protected:
         state.component_count = 1;
         state.components[0] = {1, 1, 1, 0, 0};
         state.scan_components[0] = {1, 0, 0, 0};
+        jpeg::fill_skip_lookaheads();
         for (int16_t& q : state.quant_tables[0].values) q = 1;
         for (int16_t& q : state.quant_tables[0].transposed) q = 1;
     }
@@ -136,6 +137,9 @@ protected:
         session.open_input(definitions);
         state.bit_count = 0;
         ASSERT_FALSE(session.call(jpeg::read_dht_segment));
+        state.component_count = 1;
+        state.scan_components[0] = {1, 0, 0, 0};
+        jpeg::fill_skip_lookaheads();
     }
     // The data are put straight into the read buffer, which the reader never needs to refill:
     // they end in a marker.

@@ -52,6 +52,7 @@ protected:
             state.components[c] = {static_cast<int16_t>(c + 1), 1, 1, 0, 0};
             state.scan_components[c] = {static_cast<int16_t>(c + 1), 0, 0, static_cast<int16_t>(c)};
         }
+        jpeg::fill_skip_lookaheads();
         for (int16_t& q : state.quant_tables[0].values) q = 256;
         for (int16_t& q : state.quant_tables[0].transposed) q = 256;
     }
@@ -210,7 +211,8 @@ TEST_F(BlockDecoding, PairLookaheadHoldsACoefficientAndWhatFollowsIt) {
 
 // The skip lookahead of the AC table above: every code with its magnitude bits that fits in the
 // 12 bits, none after an end of block, then one whose magnitude bits run past them, up to 15
-// bits in all; with the advance of all and the last position they may all be taken from.
+// bits in all; with the advance of all and the last position they may all be taken from (none
+// where the codes before the last already end the block).
 TEST_F(BlockDecoding, SkipLookaheadHoldsTheCodesThatFitUpToAnEndOfBlock) {
     set_up("");
     using jpeg::skip_lookahead_entry;
@@ -225,7 +227,7 @@ TEST_F(BlockDecoding, SkipLookaheadHoldsTheCodesThatFitUpToAnEndOfBlock) {
         {"11101" "11101" "0" "1", skip_lookahead_entry(11, 2, 66), 11, 61, 63},     // an end of block in the eleventh
         {"1100" "1101" "1110", skip_lookahead_entry(13, 32, 33), 13, 31, 33},        // the third code's bit past the twelve
         {"1101" "10" "111111", skip_lookahead_entry(6, 16, 32), 6, 47, 32},         // then nothing that fits
-        {"10" "10" "10" "10" "0" "111", skip_lookahead_entry(8, 48, 64), 8, 15, 63},  // the block ends before the end of block
+        {"10" "10" "10" "10" "0" "111", skip_lookahead_entry(9, 64, 128), 9, 0, 63},  // never taken: the block ends before the last
         {"111111111111", 0, 0, 0, 0},                                               // no code
     };
     for (const Case& c : cases) {
@@ -235,8 +237,6 @@ TEST_F(BlockDecoding, SkipLookaheadHoldsTheCodesThatFitUpToAnEndOfBlock) {
         EXPECT_EQ(entry >> 4 & 63, c.last_start) << c.bits;
         EXPECT_EQ(entry >> 10, c.advance) << c.bits;
     }
-    // Codes that reach position 63 before the last are never taken together.
-    EXPECT_EQ(skip_lookahead_entry(9, 63, 64) >> 4 & 63, 0);
 }
 
 }  // namespace
