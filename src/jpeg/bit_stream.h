@@ -35,11 +35,12 @@ public:
         auto last = static_cast<uint32_t>(state.bit_buffer);
         const uint8_t* at = start_ + taken;
         if (stuffed_ != 0) {
-            at = start_;
-            for (int k = 0; k < taken; ++k) {
-                last = last << 8 | *at;
-                at += *at == 0xFF ? 2 : 1;
-            }
+            // Back from the bytes moved in, over the few taken ahead and the two read last.
+            at = next_;
+            for (int k = 0; k < unread; ++k) at -= data_byte_before(at);
+            const uint8_t* read = at;
+            for (int k = 0; k < taken && k < 2; ++k) read -= data_byte_before(read);
+            for (; read < at; read += *read == 0xFF ? 2 : 1) last = last << 8 | *read;
         } else if (taken >= 2) {
             last = uint32_t{at[-2]} << 8 | at[-1];
         } else if (taken == 1) {
@@ -147,6 +148,12 @@ private:
     const uint8_t* next_;   // the next byte to move into the buffer
     const uint8_t* end_;    // the end of the bytes in the ByteReader's buffer
     int stuffed_;           // the stuffed 00h bytes passed since start_, each after a data byte FFh
+
+    // The bytes the data byte that ends at `end` takes: 2 for an FFh with its stuffed zero, which
+    // only an FFh before a zero can be (an FFh data byte is always followed by one).
+    [[gnu::always_inline]] int data_byte_before(const uint8_t* end) const {
+        return end - start_ >= 2 && end[-1] == 0x00 && end[-2] == 0xFF ? 2 : 1;
+    }
 
     // A code from 17 or more buffered bits.
     [[gnu::always_inline]] uint16_t buffered_symbol(const HuffTable& table) {
