@@ -210,7 +210,7 @@ TEST_F(OddTables, EveryDecoderReadsTheCodesAsTheBitReaderDoes) {
     const struct {
         const char* name;
         void (*read)();
-    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc}, {"full", decoders.full}};
+    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc}, {"skip_mcu", jpeg::skip_mcu}, {"full", decoders.full}};
     uint32_t noise = 12345;
     for (const Table& table : tables) {
         define(test_support::segment(dc + test_support::huffman_definition(0x10, table.counts, table.symbols)));
@@ -227,8 +227,7 @@ TEST_F(OddTables, EveryDecoderReadsTheCodesAsTheBitReaderDoes) {
             const Outcome expected = after(data, read_block_by_bit_reader);
             if (expected.exit_code) ++stopped;
             for (const auto& way : ways) {
-                Outcome got = after(data, way.read);
-                    if (way.read == jpeg::skip_mcu) got.prediction = expected.prediction;  // kept by none
+                const Outcome got = after(data, way.read);
                 ASSERT_EQ(got, expected) << table.shape << " table, " << way.name << ", AC bits " << start
                                          << ": at " << got.reader.next_byte << "/" << expected.reader.next_byte
                                          << ", bits " << got.reader.bit_count << "/" << expected.reader.bit_count
