@@ -30,6 +30,37 @@ TEST(EighthConverters, TwoByTwoMcuAtColumn32GivesFourPixelsWithOneChroma) {
     EXPECT_EQ(band.pixel(2, 4)[0], 0);  // nor below row vmax - 1
 }
 
+// Every pixel of the MCU is the block (j x h / hmax, i x v / vmax) of each component, the
+// three converted as one pixel, for the usual layouts and others, over the whole 16-bit range
+// of the entries; nothing is written beside the MCU's pixels.
+TEST(EighthConverters, EveryLayoutTakesTheCoveringBlocks) {
+    const int factors[][6] = {{1, 1, 1, 1, 1, 1}, {2, 1, 1, 1, 1, 1}, {2, 2, 1, 1, 1, 1}, {1, 2, 1, 1, 1, 1},
+                              {4, 1, 1, 1, 1, 1}, {3, 2, 1, 1, 1, 1}, {2, 2, 2, 1, 1, 2}, {4, 4, 2, 2, 1, 1},
+                              {1, 1, 2, 2, 1, 1}, {3, 1, 2, 1, 2, 1}};
+    for (const auto& f : factors)
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            test_support::BandRows band(48);
+            test_support::set_factors(f[0], f[1], f[2], f[3], f[4], f[5]);
+            test_support::fill_random_blocks(seed, seed > 2 ? 32767 : 2300);
+            const int hmax = state.max_h_samp, vmax = state.max_v_samp;
+            const int16_t x = static_cast<int16_t>(8 * hmax * 2);  // one-eighth pixel 2 x hmax
+            output::convert_mcu_eighth(x);
+            const auto mean = [&](int n, int j, int i) {
+                return state.coef_blocks[n][j * f[2 * n] / hmax][i * f[2 * n + 1] / vmax][0];
+            };
+            for (int i = 0; i < jpeg::MAX_BAND_ROWS; ++i)
+                for (int p = 0; p < 48; ++p) {
+                    uint8_t expected[3] = {0, 0, 0};
+                    const int j = p - x / 8;
+                    if (i < vmax && j >= 0 && j < hmax) jpeg::store_rgb_pixel(expected, mean(0, j, i), mean(1, j, i), mean(2, j, i));
+                    const uint8_t* got = band.pixel(i, p);
+                    ASSERT_EQ(std::vector<uint8_t>(got, got + 3), std::vector<uint8_t>(expected, expected + 3))
+                        << f[0] << "x" << f[1] << " " << f[2] << "x" << f[3] << " " << f[4] << "x" << f[5] << " seed "
+                        << seed << " row " << i << " pixel " << p;
+                }
+        }
+}
+
 TEST(EighthConverters, GreyTakesEntryZeroOfEveryBlock) {
     test_support::BandRows band(16);
     test_support::set_factors(2, 1, 1, 1, 1, 1);
