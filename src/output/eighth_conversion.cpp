@@ -73,27 +73,35 @@ void convert_chroma_1x1(int16_t x) {
     for (int i = 0; i < V; ++i) std::memcpy(rows[i], bytes + 3 * H * i, 3 * H);
 }
 
-void convert_general(int16_t x, int hmax, int vmax) {
+}  // namespace
+
+EighthLayout eighth_layout() {
+    const int hmax = state.max_h_samp, vmax = state.max_v_samp;
+    const jpeg::ComponentInfo* c = state.components;
+    const bool usual = c[0].h_samp == hmax && c[0].v_samp == vmax && c[1].h_samp == 1 && c[1].v_samp == 1 &&
+                       c[2].h_samp == 1 && c[2].v_samp == 1;
+    if (usual && hmax == 2 && vmax == 2) return EighthLayout::h2v2;
+    if (usual && hmax == 2 && vmax == 1) return EighthLayout::h2v1;
+    if (usual && hmax == 1 && vmax == 1) return EighthLayout::h1v1;
+    return EighthLayout::other;
+}
+
+void scalar::convert_mcu_eighth(int16_t x) {
+    switch (eighth_layout()) {
+    case EighthLayout::h2v2: return convert_chroma_1x1<2, 2>(x);
+    case EighthLayout::h2v1: return convert_chroma_1x1<2, 1>(x);
+    case EighthLayout::h1v1: return convert_chroma_1x1<1, 1>(x);
+    case EighthLayout::other: return convert_mcu_eighth_general(x);
+    }
+}
+
+void convert_mcu_eighth_general(int16_t x) {
+    const int hmax = state.max_h_samp, vmax = state.max_v_samp;
     const MeanSamples y = mean_samples(0, hmax, vmax), cb = mean_samples(1, hmax, vmax),
                       cr = mean_samples(2, hmax, vmax);
     const EighthRows rows = eighth_rows(x, vmax);
     for (int i = 0; i < vmax; ++i)
         for (int j = 0; j < hmax; ++j) jpeg::store_rgb_pixel(rows[i] + 3 * j, y[i][j], cb[i][j], cr[i][j]);
-}
-
-}  // namespace
-
-// The sampling case is looked at for every MCU: a few loads and compares, which the branch
-// predictor settles for the whole scan.
-void convert_mcu_eighth(int16_t x) {
-    const int hmax = state.max_h_samp, vmax = state.max_v_samp;
-    const jpeg::ComponentInfo* c = state.components;
-    const bool usual = c[0].h_samp == hmax && c[0].v_samp == vmax && c[1].h_samp == 1 && c[1].v_samp == 1 &&
-                       c[2].h_samp == 1 && c[2].v_samp == 1;
-    if (usual && hmax == 2 && vmax == 2) return convert_chroma_1x1<2, 2>(x);
-    if (usual && hmax == 2 && vmax == 1) return convert_chroma_1x1<2, 1>(x);
-    if (usual && hmax == 1 && vmax == 1) return convert_chroma_1x1<1, 1>(x);
-    convert_general(x, hmax, vmax);
 }
 
 void convert_mcu_eighth_grey(int16_t x) {
