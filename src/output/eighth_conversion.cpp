@@ -73,6 +73,18 @@ void convert_chroma_1x1(int16_t x) {
     for (int i = 0; i < V; ++i) std::memcpy(rows[i], bytes + 3 * H * i, 3 * H);
 }
 
+// Kept out of line, so that the one-block case of convert_mcu_eighth_grey needs no registers saved.
+[[gnu::noinline]] void convert_grey_general(int16_t x) {
+    const int hmax = state.max_h_samp, vmax = state.max_v_samp;
+    const MeanSamples y = mean_samples(0, hmax, vmax);
+    const EighthRows rows = eighth_rows(x, vmax);
+    for (int i = 0; i < vmax; ++i)
+        for (int j = 0; j < hmax; ++j) {
+            uint8_t* out = rows[i] + 3 * j;
+            out[0] = out[1] = out[2] = grey_level(y[i][j]);
+        }
+}
+
 }  // namespace
 
 EighthLayout eighth_layout() {
@@ -104,15 +116,12 @@ void convert_mcu_eighth_general(int16_t x) {
         for (int j = 0; j < hmax; ++j) jpeg::store_rgb_pixel(rows[i] + 3 * j, y[i][j], cb[i][j], cr[i][j]);
 }
 
+// A greyscale image's scan counts its component and the frame as 1 x 1 (jpeg/scan_driver.cpp):
+// one block, one pixel, taken on its own.
 void convert_mcu_eighth_grey(int16_t x) {
-    const int hmax = state.max_h_samp, vmax = state.max_v_samp;
-    const MeanSamples y = mean_samples(0, hmax, vmax);
-    const EighthRows rows = eighth_rows(x, vmax);
-    for (int i = 0; i < vmax; ++i)
-        for (int j = 0; j < hmax; ++j) {
-            uint8_t* out = rows[i] + 3 * j;
-            out[0] = out[1] = out[2] = grey_level(y[i][j]);
-        }
+    if (state.max_h_samp != 1 || state.max_v_samp != 1) return convert_grey_general(x);
+    uint8_t* out = state.band_rows[0] + 3 * (x / 8);
+    out[0] = out[1] = out[2] = grey_level(state.coef_blocks[0][0][0][0]);
 }
 
 }  // namespace output

@@ -77,4 +77,19 @@ TEST(EighthConverters, GreyTakesEntryZeroOfEveryBlock) {
     EXPECT_EQ(band.pixel(0, 3)[2], 129);
 }
 
+// The one block of a greyscale scan's MCU (its frame counts as 1 x 1) gives one pixel at X / 8
+// and nothing else, over the range where grey_level clamps at both ends.
+TEST(EighthConverters, GreyScanBlockGivesOnePixel) {
+    for (const int16_t mean : {-3000, -2048, -25, 0, 8, 2032, 4000}) {
+        test_support::BandRows band(8);
+        test_support::set_factors(1, 1, 1, 1, 1, 1);
+        state.coef_blocks[0][0][0][0] = mean;
+        output::convert_mcu_eighth_grey(40);
+        for (int p = 0; p < 8; ++p)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(band.pixel(0, p)[c], p == 5 ? output::grey_level(mean) : 0) << mean << " pixel " << p;
+        EXPECT_EQ(band.row(1), std::vector<uint8_t>(24, 0));
+    }
+}
+
 }  // namespace
