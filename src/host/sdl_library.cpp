@@ -1,15 +1,9 @@
 #include "host/sdl_library.h"
 
-#include <dlfcn.h>
+#include "host/library_calls.h"
 
 namespace host {
 namespace {
-
-template <typename Call>
-bool look_up(void* library, const char* name, Call& call) {
-    call = reinterpret_cast<Call>(dlsym(library, name));
-    return call != nullptr;
-}
 
 const SdlLibrary* load(const char*& error) {
     static SdlLibrary calls;
