@@ -55,12 +55,15 @@ void BoardDevice::open_stream(BoardStream& s) {
     const Transfer& t = transfer_;
     const auto& w = display_.window;
     const uint32_t frame_width = display_.frame_width;
+    // The first pixel stored into a frame never written goes to the board, which takes the frame
+    // as touched from then on (a black fill may skip it until then).
+    const bool frame_written = !memory_.frame_untouched();
     if (t.kind == TransferKind::none) {
-        if (!line_word || display_.write_mode == BYTE_WRITE_MODE) return;
+        if (!line_word || display_.write_mode == BYTE_WRITE_MODE || !frame_written) return;
         s.red_port = PortBus::board_port(base_index_, REG_DATA);
         s.colour_port = s.red_port + direct_stage_;
         s.red_green = direct_rg_;
-        s.frame = memory_.frame();
+        s.frame = memory_.frame_to_write();
         s.line_bytes = frame_width * 3;
         s.first_column_stored = w[0];
         s.columns_stored = span(w[0], w[2], frame_width);
@@ -69,7 +72,7 @@ void BoardDevice::open_stream(BoardStream& s) {
         return;
     }
     const bool writing = t.kind == TransferKind::write_pixels;
-    if ((!writing && t.kind != TransferKind::read_pixels) || (writing && !plain_words) || !t.row_open ||
+    if ((!writing && t.kind != TransferKind::read_pixels) || (writing && (!plain_words || !frame_written)) || !t.row_open ||
         t.size == PixelSize::bytes4 || t.second_half || s.status_port == BoardStream::NO_PORT || t.column + 1 >= t.width)
         return;
     const uint32_t x = uint32_t{t.x} + t.column;
@@ -78,7 +81,9 @@ void BoardDevice::open_stream(BoardStream& s) {
     const uint32_t inside = writing ? (x >= w[0] ? span(x, w[2], frame_width) : 0) : span(x, frame_width - 1, frame_width);
     const uint32_t columns = std::min<uint32_t>(line_inside ? inside : 0, t.width - 1u - t.column);
     if (columns == 0) return;
-    uint8_t* first = memory_.frame() + (y * frame_width + x) * 3;
+    // A read only reads through the stream's pointer.
+    uint8_t* frame = writing ? memory_.frame_to_write() : const_cast<uint8_t*>(memory_.frame());
+    uint8_t* first = frame + (y * frame_width + x) * 3;
     s.first_column = t.column;
     s.start = s.next = first;
     s.end = first + 3 * columns;
