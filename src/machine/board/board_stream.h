@@ -164,6 +164,19 @@ struct BoardStream {
         return bytes / 3;
     }
 
+    // The first of `count` bytes, each written to `data_port` after its index to `index_port`, in
+    // one copy: as many as a record holds when the stream stages at those ports, else none.
+    // Returns how many it took.
+    uint32_t out_indexed_bytes(uint32_t index_port, uint32_t data_port, const uint8_t* bytes, uint32_t count) {
+        if (index_port != column_port || data_port != staging_port) return 0;
+        const uint32_t taken = std::min(count, RECORD_BYTES);
+        if (taken == 0) return 0;
+        std::memcpy(staging, bytes, taken);
+        bytes_staged = static_cast<uint16_t>(bytes_staged + taken);
+        column = static_cast<uint16_t>(taken - 1);
+        return taken;
+    }
+
     bool in16(uint32_t port, uint16_t& value) {
         if (port == status_port) {
             value = busy_reads != 0 ? BUSY_STATUS : status;

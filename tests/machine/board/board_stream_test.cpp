@@ -84,6 +84,26 @@ struct Ports {
         bus.out16(COMMAND, 0x00FE);
         ready();
     }
+    // upload() with each record's bytes in one indexed write, as the board driver sends them.
+    void upload_in_runs() {
+        const uint8_t* record = board::FIRMWARE_IMAGE.data();
+        const uint8_t* image_end = record + board::FIRMWARE_IMAGE.size();
+        while (record < image_end) {
+            const uint8_t count = record[0];
+            ready();
+            bus.out16(Y_STATUS, 808);
+            bus.out_indexed_bytes(X, BYTE_DATA, record + 3, count);
+            bus.out16(X, 0);
+            bus.out16(DATA, static_cast<uint16_t>(record[1] << 8 | record[2]));
+            bus.out16(X, 1);
+            bus.out16(DATA, count);
+            bus.out16(COMMAND, 0x02FF);
+            record += 3 + count;
+        }
+        ready();
+        bus.out16(COMMAND, 0x00FE);
+        ready();
+    }
     void statuses(int count) {
         for (int i = 0; i < count; ++i) read.push_back(bus.in16(Y_STATUS));
     }
@@ -365,6 +385,27 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
              // fourth over the second: the counts fall short and the firmware never starts.
              p.upload([](uint16_t i) -> uint16_t { return i == 2 ? 300 : i == 3 ? 1 : i; });
              p.statuses(3);
+         }, true},
+        {"the firmware uploaded again, each record's bytes in one call", [](Ports& p) {
+             p.unlock();
+             p.upload_in_runs();
+             p.open(1, 0, 15, 3);
+             p.write_pixels(0, 3);
+             p.close();
+         }, false},
+        {"indexed bytes with no record open, and in the firmware", [](Ports& p) {
+             const uint8_t bytes[] = {1, 2, 3};
+             p.bus.out_indexed_bytes(X, BYTE_DATA, bytes, 3);
+             p.unlock();
+             p.bus.out_indexed_bytes(X, BYTE_DATA, bytes, 3);
+             p.bus.out16(Y_STATUS, 808);
+             p.bus.out_indexed_bytes(X, BYTE_DATA, bytes, 2);  // two bytes staged, three announced
+             p.bus.out16(X, 0);
+             p.bus.out16(DATA, 0x3000);
+             p.bus.out16(X, 1);
+             p.bus.out16(DATA, 3);
+             p.bus.out16(COMMAND, 0x02FF);
+             p.statuses(4);
          }, true},
         {"direct pixel writes inside and outside the window", [](Ports& p) {
              p.command(board::SET_WINDOW, {100, 50, 200, 60});
