@@ -28,7 +28,9 @@ struct BoardStream {
     // up to `end` in frame memory. A write keeps the word of the pixel under way in `word`
     // and stores the pixel with its byte. `start` and `first_column` are where the run began.
     // A row opens with the status reads, perhaps while the board is still busy: its first
-    // pixel waits for them to have counted the busy reads down.
+    // pixel waits for them to have counted the busy reads down. When `end` is the end of the
+    // row, its last pixel ends the row as the board would: busy for `busy_after_row` status
+    // reads, and `row_ended` set.
     uint32_t write_word_port = NO_PORT;
     uint32_t write_byte_port = NO_PORT;
     uint32_t read_word_port = NO_PORT;
@@ -38,6 +40,9 @@ struct BoardStream {
     uint8_t* start = nullptr;
     uint8_t* next = nullptr;
     uint8_t* end = nullptr;
+    bool ends_row = false;
+    bool row_ended = false;
+    uint32_t busy_after_row = 0;
 
     // The registers that a word only sets while no unlock sequence is under way: REG_X (the
     // column of direct pixel writes and transfers, the staging address in the loader),
@@ -117,6 +122,7 @@ struct BoardStream {
             pixel[0] = static_cast<uint8_t>(red_green_word);
             pixel[1] = static_cast<uint8_t>(red_green_word >> 8);
             pixel[2] = value;
+            if (pixel + 3 == end) end_row();
             return true;
         }
         if (port == colour_port) {
@@ -152,6 +158,7 @@ struct BoardStream {
         std::memcpy(next, pixels, bytes);
         next += bytes;
         write_word_port = next != end ? port : NO_PORT;
+        if (next == end) end_row();
         return bytes / 3;
     }
 
@@ -161,6 +168,7 @@ struct BoardStream {
         std::memcpy(pixels, next, bytes);
         next += bytes;
         read_word_port = next != end ? port : NO_PORT;
+        if (next == end) end_row();
         return bytes / 3;
     }
 
@@ -197,7 +205,15 @@ struct BoardStream {
         read_byte_port = NO_PORT;
         read_word_port = pixel + 3 != end ? port : NO_PORT;
         value = pixel[2];
+        if (pixel + 3 == end) end_row();
         return true;
+    }
+
+    // After the last pixel of the run: when it was the row's, the row is over.
+    void end_row() {
+        if (!ends_row) return;
+        row_ended = true;
+        busy_reads = busy_after_row;
     }
 };
 

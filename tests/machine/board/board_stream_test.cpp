@@ -202,6 +202,22 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
                  p.close();
              }
          }, false},
+        {"the status after rows written and read, and a pixel too many", [](Ports& p) {
+             p.open(1, 3, 9, 20);
+             p.write_pixels(0, 20);
+             p.statuses(5);
+             p.write_row(0, 20, 7);  // the next row, at once
+             p.statuses(2);
+             p.write_pixels(0, 1);  // while busy
+             p.ready();
+             p.close();
+             p.open(0, 3, 9, 20);
+             p.read_row(20);
+             p.statuses(5);
+             p.read_pixels(20);
+             p.statuses(5);
+             p.close();
+         }, true},
         {"a row across the frame's right edge", [](Ports& p) {
              p.open(1, 600, 7, 100);
              p.write_pixels(0, 100);
