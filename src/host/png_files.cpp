@@ -27,35 +27,20 @@ struct PngLibrary {
     decltype(&png_destroy_write_struct) destroy_write_struct;
 };
 
-const PngLibrary* load(const char*& error) {
-    static PngLibrary calls;
-    void* library = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        error = dlerror();
-        return nullptr;
-    }
-    const bool found = look_up(library, "png_create_write_struct", calls.create_write_struct) &&
-                       look_up(library, "png_create_info_struct", calls.create_info_struct) &&
-                       look_up(library, "png_set_longjmp_fn", calls.set_longjmp_fn) &&
-                       look_up(library, "png_init_io", calls.init_io) &&
-                       look_up(library, "png_set_IHDR", calls.set_IHDR) &&
-                       look_up(library, "png_write_info", calls.write_info) &&
-                       look_up(library, "png_write_row", calls.write_row) &&
-                       look_up(library, "png_write_end", calls.write_end) &&
-                       look_up(library, "png_destroy_write_struct", calls.destroy_write_struct);
-    if (!found) {
-        error = dlerror();
-        return nullptr;
-    }
-    return &calls;
-}
-
-// Looked up once per process.
 const PngLibrary* png_library(const char*& error) {
-    static const char* load_error = nullptr;
-    static const PngLibrary* const calls = load(load_error);
-    error = load_error;
-    return calls;
+    return library_calls<PngLibrary>(
+        "libpng16.so.16",
+        [](void* library, PngLibrary& calls) {
+            return look_up(library, "png_create_write_struct", calls.create_write_struct) &&
+                   look_up(library, "png_create_info_struct", calls.create_info_struct) &&
+                   look_up(library, "png_set_longjmp_fn", calls.set_longjmp_fn) &&
+                   look_up(library, "png_init_io", calls.init_io) && look_up(library, "png_set_IHDR", calls.set_IHDR) &&
+                   look_up(library, "png_write_info", calls.write_info) &&
+                   look_up(library, "png_write_row", calls.write_row) &&
+                   look_up(library, "png_write_end", calls.write_end) &&
+                   look_up(library, "png_destroy_write_struct", calls.destroy_write_struct);
+        },
+        error);
 }
 
 bool write_png(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rgb) {

@@ -61,38 +61,20 @@ struct Ports {
         for (uint8_t byte : {0x45, 0x4E, 0x48}) bus.out8(PARAM, byte);
     }
     // The firmware's records into the loader, each byte staged at staging(i) for its index i,
-    // and the start command.
-    void upload(const std::function<uint16_t(uint16_t)>& staging) {
+    // or without `staging` each record's bytes in one indexed write, as the board driver sends
+    // them; then the start command.
+    void upload(const std::function<uint16_t(uint16_t)>& staging = nullptr) {
         const uint8_t* record = board::FIRMWARE_IMAGE.data();
         const uint8_t* image_end = record + board::FIRMWARE_IMAGE.size();
         while (record < image_end) {
             const uint8_t count = record[0];
             ready();
             bus.out16(Y_STATUS, 808);
-            for (uint16_t i = 0; i < count; ++i) {
+            if (!staging) bus.out_indexed_bytes(X, BYTE_DATA, record + 3, count);
+            for (uint16_t i = 0; staging && i < count; ++i) {
                 bus.out16(X, staging(i));
                 bus.out8(BYTE_DATA, record[3 + i]);
             }
-            bus.out16(X, 0);
-            bus.out16(DATA, static_cast<uint16_t>(record[1] << 8 | record[2]));
-            bus.out16(X, 1);
-            bus.out16(DATA, count);
-            bus.out16(COMMAND, 0x02FF);
-            record += 3 + count;
-        }
-        ready();
-        bus.out16(COMMAND, 0x00FE);
-        ready();
-    }
-    // upload() with each record's bytes in one indexed write, as the board driver sends them.
-    void upload_in_runs() {
-        const uint8_t* record = board::FIRMWARE_IMAGE.data();
-        const uint8_t* image_end = record + board::FIRMWARE_IMAGE.size();
-        while (record < image_end) {
-            const uint8_t count = record[0];
-            ready();
-            bus.out16(Y_STATUS, 808);
-            bus.out_indexed_bytes(X, BYTE_DATA, record + 3, count);
             bus.out16(X, 0);
             bus.out16(DATA, static_cast<uint16_t>(record[1] << 8 | record[2]));
             bus.out16(X, 1);
@@ -404,7 +386,7 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
          }, true},
         {"the firmware uploaded again, each record's bytes in one call", [](Ports& p) {
              p.unlock();
-             p.upload_in_runs();
+             p.upload();
              p.open(1, 0, 15, 3);
              p.write_pixels(0, 3);
              p.close();
