@@ -3,6 +3,7 @@
 // Slot 0 is taken as Y, slot 1 as Cb, slot 2 as Cr.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "jpeg/decoder_state.h"
@@ -18,8 +19,10 @@ constexpr int16_t CR_TO_G = 11700;  // 0.71414
 constexpr int16_t CB_TO_B = 29032;  // 1.772
 
 // A sum in the x4 scale to a byte: negative gives 0, 256 or more after the shift gives 255.
+// Shifted first, so that both comparisons become conditional moves: the sign of a sum cannot
+// be foretold.
 constexpr uint8_t clamp_x4(int16_t sum) {
-    return sum < 0 ? 0 : sum >= 1024 ? 255 : static_cast<uint8_t>(sum >> 2);
+    return static_cast<uint8_t>(std::clamp(sum >> 2, 0, 255));
 }
 
 // One pixel from Y, Cb, Cr in the x16 scale without level shift: red, green, blue at out.

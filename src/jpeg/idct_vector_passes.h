@@ -11,23 +11,44 @@
 
 namespace jpeg {
 
+// IDCT_C1 to IDCT_C7 (entries 1 to 7) in sixteen lanes each, as wide as the widest vector.
+struct alignas(32) IdctConstantLanes {
+    int16_t lanes[8][16];
+};
+inline constexpr IdctConstantLanes IDCT_CONSTANT_LANES = [] {
+    const int16_t constants[8] = {0, IDCT_C1, IDCT_C2, IDCT_C3, IDCT_C4, IDCT_C5, IDCT_C6, IDCT_C7};
+    IdctConstantLanes t{};
+    for (int k = 0; k < 8; ++k)
+        for (int16_t& lane : t.lanes[k]) lane = constants[k];
+    return t;
+}();
+
 template <class Ops>
 inline void idct_vector_pass(typename Ops::Vector x[8]) {
     using V = typename Ops::Vector;
-    auto m = [](int16_t c, V v) { return Ops::mul_high(Ops::broadcast(c), v); };
+    // M(IDCT_Ck, v) in every lane, the constant read from memory by the multiplication itself.
+    // A pass keeps all sixteen vector registers busy with its values; held in registers too,
+    // the seven constants would push values out to the stack and back (about thirty spills
+    // and reloads for a pair of blocks). The empty asm hides where the pointer came from, so
+    // that the compiler cannot keep a loaded constant for a later use and reads it afresh.
+    auto m = [](int k, V v) {
+        const int16_t* lanes = IDCT_CONSTANT_LANES.lanes[k];
+        asm("" : "+r"(lanes));
+        return Ops::mul_high(Ops::load_aligned(lanes), v);
+    };
     auto add = [](V a, V b) { return Ops::add(a, b); };
     auto sub = [](V a, V b) { return Ops::sub(a, b); };
-    const V c4x0 = m(IDCT_C4, x[0]), c4x4 = m(IDCT_C4, x[4]);
+    const V c4x0 = m(4, x[0]), c4x4 = m(4, x[4]);
     const V a0 = add(c4x0, c4x4), a1 = sub(c4x0, c4x4);
-    const V t2 = sub(m(IDCT_C6, x[2]), m(IDCT_C2, x[6]));
-    const V t3 = add(m(IDCT_C2, x[2]), m(IDCT_C6, x[6]));
+    const V t2 = sub(m(6, x[2]), m(2, x[6]));
+    const V t3 = add(m(2, x[2]), m(6, x[6]));
     const V e0 = add(a0, t3), e3 = sub(a0, t3);
     const V e1 = add(a1, t2), e2 = sub(a1, t2);
 
-    const V o0 = add(add(m(IDCT_C1, x[1]), m(IDCT_C3, x[3])), add(m(IDCT_C5, x[5]), m(IDCT_C7, x[7])));
-    const V o1 = sub(sub(m(IDCT_C3, x[1]), m(IDCT_C7, x[3])), add(m(IDCT_C1, x[5]), m(IDCT_C5, x[7])));
-    const V o2 = add(sub(m(IDCT_C5, x[1]), m(IDCT_C1, x[3])), add(m(IDCT_C7, x[5]), m(IDCT_C3, x[7])));
-    const V o3 = add(sub(m(IDCT_C7, x[1]), m(IDCT_C5, x[3])), sub(m(IDCT_C3, x[5]), m(IDCT_C1, x[7])));
+    const V o0 = add(add(m(1, x[1]), m(3, x[3])), add(m(5, x[5]), m(7, x[7])));
+    const V o1 = sub(sub(m(3, x[1]), m(7, x[3])), add(m(1, x[5]), m(5, x[7])));
+    const V o2 = add(sub(m(5, x[1]), m(1, x[3])), add(m(7, x[5]), m(3, x[7])));
+    const V o3 = add(sub(m(7, x[1]), m(5, x[3])), sub(m(3, x[5]), m(1, x[7])));
 
     x[0] = add(e0, o0);
     x[7] = sub(e0, o0);

@@ -8,7 +8,7 @@ namespace {
 
 struct Avx2 {
     using Vector = __m256i;
-    static Vector broadcast(int16_t c) { return _mm256_set1_epi16(c); }
+    static Vector load_aligned(const int16_t* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
     static Vector mul_high(Vector a, Vector b) { return _mm256_mulhi_epi16(a, b); }
     static Vector mul_low(Vector a, Vector b) { return _mm256_mullo_epi16(a, b); }
     static Vector add(Vector a, Vector b) { return _mm256_add_epi16(a, b); }

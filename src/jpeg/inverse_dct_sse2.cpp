@@ -8,7 +8,7 @@ namespace {
 
 struct Sse2 {
     using Vector = __m128i;
-    static Vector broadcast(int16_t c) { return _mm_set1_epi16(c); }
+    static Vector load_aligned(const int16_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
     static Vector mul_high(Vector a, Vector b) { return _mm_mulhi_epi16(a, b); }
     static Vector mul_low(Vector a, Vector b) { return _mm_mullo_epi16(a, b); }
     static Vector add(Vector a, Vector b) { return _mm_add_epi16(a, b); }

@@ -40,14 +40,25 @@ inline ChromaTerms right_half_doubled(const ChromaTerms& t) {
             _mm_unpackhi_epi16(t.blue, t.blue)};
 }
 
+// Pixels of four bytes (red, green, blue, spare) as three: in each 64-bit lane, its two pixels
+// in its low six bytes.
+inline __m128i pixels_of_three_bytes(__m128i four_byte_pixels) {
+    const __m128i low = _mm_set1_epi64x(0x0000000000FFFFFFll), high = _mm_set1_epi64x(0x0000FFFFFF000000ll);
+    return _mm_or_si128(_mm_and_si128(four_byte_pixels, low), _mm_and_si128(_mm_srli_epi64(four_byte_pixels, 8), high));
+}
+
+// Pixels 0-3 (or 4-7) of the low eight bytes of each channel as pixels of four bytes.
+inline __m128i four_byte_pixels_low(__m128i red, __m128i green, __m128i blue) {
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(red, green), _mm_unpacklo_epi8(blue, _mm_setzero_si128()));
+}
+inline __m128i four_byte_pixels_high(__m128i red, __m128i green, __m128i blue) {
+    return _mm_unpackhi_epi16(_mm_unpacklo_epi8(red, green), _mm_unpacklo_epi8(blue, _mm_setzero_si128()));
+}
+
 // Eight pixels from the low eight bytes of each channel, 24 bytes at out and none beyond.
 inline void store_pixel_bytes8(uint8_t* out, __m128i red, __m128i green, __m128i blue) {
-    const __m128i rg = _mm_unpacklo_epi8(red, green);
-    const __m128i b0 = _mm_unpacklo_epi8(blue, _mm_setzero_si128());
-    // Two 32-bit pixels per 64-bit lane, moved together into six bytes.
-    const __m128i low = _mm_set1_epi64x(0x0000000000FFFFFFll), high = _mm_set1_epi64x(0x0000FFFFFF000000ll);
-    auto pack = [&](__m128i p) { return _mm_or_si128(_mm_and_si128(p, low), _mm_and_si128(_mm_srli_epi64(p, 8), high)); };
-    const __m128i first = pack(_mm_unpacklo_epi16(rg, b0)), second = pack(_mm_unpackhi_epi16(rg, b0));
+    const __m128i first = pixels_of_three_bytes(four_byte_pixels_low(red, green, blue));
+    const __m128i second = pixels_of_three_bytes(four_byte_pixels_high(red, green, blue));
     // Each store's two spare bytes are overwritten by the next; the last one writes six bytes.
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), first);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6), _mm_unpackhi_epi64(first, first));
@@ -57,13 +68,22 @@ inline void store_pixel_bytes8(uint8_t* out, __m128i red, __m128i green, __m128i
     std::memcpy(out + 18, last, 6);
 }
 
-// store_rgb_pixel for eight pixels.
-inline void store_rgb_pixels8(uint8_t* out, __m128i y, const ChromaTerms& t) {
+// The channel bytes of store_rgb_pixel for eight pixels, in the low eight bytes of each.
+struct ChannelBytes {
+    __m128i red, green, blue;
+};
+inline ChannelBytes rgb_channel_bytes(__m128i y, const ChromaTerms& t) {
     const __m128i y4 = _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(y, _mm_set1_epi16(2048)), 2), _mm_set1_epi16(2));
     const __m128i red = _mm_srai_epi16(_mm_add_epi16(y4, t.red), 2);
     const __m128i green = _mm_srai_epi16(_mm_sub_epi16(y4, t.green), 2);
     const __m128i blue = _mm_srai_epi16(_mm_add_epi16(y4, t.blue), 2);
-    store_pixel_bytes8(out, _mm_packus_epi16(red, red), _mm_packus_epi16(green, green), _mm_packus_epi16(blue, blue));
+    return {_mm_packus_epi16(red, red), _mm_packus_epi16(green, green), _mm_packus_epi16(blue, blue)};
+}
+
+// store_rgb_pixel for eight pixels.
+inline void store_rgb_pixels8(uint8_t* out, __m128i y, const ChromaTerms& t) {
+    const ChannelBytes bytes = rgb_channel_bytes(y, t);
+    store_pixel_bytes8(out, bytes.red, bytes.green, bytes.blue);
 }
 
 // grey_level for eight samples, each stored as three equal bytes: the division by 16 truncates

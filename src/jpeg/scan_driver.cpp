@@ -82,7 +82,7 @@ ScanRoutines interleaved_routines() {
     case output::MODE_FIT_SCREEN:
         return {decoders.full, pair, sampling.convert, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
-        return {decode_mcu_dc, nullptr, output::convert_mcu_eighth, nullptr, output::write_band_eighth, false};
+        return {decode_mcu_dc, nullptr, output::EIGHTH_CONVERTER<F>, nullptr, output::write_band_eighth, false};
     default:
         refuse_mode();
     }

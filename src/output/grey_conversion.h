@@ -1,6 +1,7 @@
 // One MCU's luminance from coef_blocks slot 0 into the band as grey pixels (three equal bytes).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "jpeg/colour_conversion.h"
@@ -12,8 +13,7 @@ namespace output {
 // The grey byte of a sample in the x16 scale: (Y + 8) / 16 + 128, the division truncating
 // toward zero, clamped to 0..255.
 constexpr uint8_t grey_level(int16_t y) {
-    const auto g = static_cast<int16_t>(jpeg::wrap16(y + 8) / 16 + 128);
-    return g < 0 ? 0 : g > 255 ? 255 : static_cast<uint8_t>(g);
+    return static_cast<uint8_t>(std::clamp(jpeg::wrap16(y + 8) / 16 + 128, 0, 255));
 }
 
 // Component 0 with factors below the frame's largest: its samples repeated by the stepper.

@@ -65,7 +65,7 @@ Routines routines_of(CoreConversion conversion) {
     if (state.component_count == 1)
         return eighth ? Routines{jpeg::decode_mcu_dc, output::convert_mcu_eighth_grey}
                       : Routines{decoders.full, jpeg::into_band<output::GREY_DIRECT<F>>};
-    if (eighth) return {jpeg::decode_mcu_dc, output::convert_mcu_eighth};
+    if (eighth) return {jpeg::decode_mcu_dc, output::EIGHTH_CONVERTER<F>};
     const jpeg::ComponentInfo* c = state.components;
     if (conversion == CoreConversion::monochrome) {
         const bool direct = c[0].h_samp == state.max_h_samp && c[0].v_samp == state.max_v_samp;
