@@ -124,7 +124,7 @@ TEST(IncludeRules, ABrokenRuleIsSeen) {
 // The board's registers are reached only through the board driver: no other file of the program
 // makes a port access of its own.
 TEST(IncludeRules, OnlyTheBoardDriverTouchesPorts) {
-    static const std::regex port_access(R"(platform::(in8|in16|out8|out16|in_pixels24|out_pixels24)\b)");
+    static const std::regex port_access(R"(platform::(in8|in16|out8|out16|in_pixels24|out_pixels24|out_indexed_bytes)\b)");
     const int board_driver = 5;
     ASSERT_STREQ(program_rows()[board_driver].name, "board driver");
     for (const auto& entry : fs::recursive_directory_iterator(SOURCE)) {

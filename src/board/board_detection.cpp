@@ -74,10 +74,9 @@ int16_t upload(const uint8_t* image, uint16_t length) {
         image += 3;
         remaining = static_cast<uint16_t>(remaining - 3);
         out16(REG_Y_STATUS, RECORD_MARK);
-        for (uint16_t i = 0; i < count; ++i) {
-            out16(REG_X, i);
-            out8(REG_BYTE_DATA, *image++);
-        }
+        // Each byte after its staging address: REG_X = i, then the byte to REG_BYTE_DATA.
+        out_indexed_bytes(REG_X, REG_BYTE_DATA, image, count);
+        image += count;
         remaining = static_cast<uint16_t>(remaining - count);
         out16(REG_X, 0);
         out16(REG_DATA, address);

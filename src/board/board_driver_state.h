@@ -45,6 +45,10 @@ inline void out_pixels24(uint16_t reg, const uint8_t* pixels, uint16_t count) {
 inline void in_pixels24(uint16_t reg, uint8_t* pixels, uint16_t count) {
     platform::in_pixels24(static_cast<uint16_t>(driver.base_port + reg), pixels, count);
 }
+inline void out_indexed_bytes(uint16_t index_reg, uint16_t data_reg, const uint8_t* bytes, uint16_t count) {
+    platform::out_indexed_bytes(static_cast<uint16_t>(driver.base_port + index_reg),
+                                static_cast<uint16_t>(driver.base_port + data_reg), bytes, count);
+}
 
 // send_board_command with the parameter words given in place; the count is the command word's.
 template <typename... Words>

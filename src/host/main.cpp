@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     if (!settings.keys_file.empty() && !host::load_key_script(settings.keys_file, machine.key_script, error))
         return refuse(error);
     for (const std::string* picture : {&settings.snapshot_file, &settings.frame_dump_file})
-        if (!picture->empty() && !host::can_write(*picture, error)) return refuse(error);
+        if (!picture->empty() && (!host::can_write(*picture, error) || !host::can_write_png(error)))
+            return refuse(error);
     if (settings.board_index < 0) machine.bus.detach(machine.board);
     else machine.bus.attach(machine.board, settings.board_index);
     // Made only when asked for: a file stream, even one never opened, costs its locale's set-up.

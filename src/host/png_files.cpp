@@ -2,35 +2,79 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <vector>
 
+#include "host/library_calls.h"
 #include "machine/screen_composer.h"
 
 namespace host {
 
 namespace {
 
+// libpng and the libraries it pulls in are loaded only for a run that writes a picture: loading
+// them at every start would cost each process about a third of a millisecond.
+struct PngLibrary {
+    decltype(&png_create_write_struct) create_write_struct;
+    decltype(&png_create_info_struct) create_info_struct;
+    decltype(&png_set_longjmp_fn) set_longjmp_fn;
+    decltype(&png_init_io) init_io;
+    decltype(&png_set_IHDR) set_IHDR;
+    decltype(&png_write_info) write_info;
+    decltype(&png_write_row) write_row;
+    decltype(&png_write_end) write_end;
+    decltype(&png_destroy_write_struct) destroy_write_struct;
+};
+
+const PngLibrary* png_library(const char*& error) {
+    return library_calls<PngLibrary>(
+        "libpng16.so.16",
+        [](void* library, PngLibrary& calls) {
+            return look_up(library, "png_create_write_struct", calls.create_write_struct) &&
+                   look_up(library, "png_create_info_struct", calls.create_info_struct) &&
+                   look_up(library, "png_set_longjmp_fn", calls.set_longjmp_fn) &&
+                   look_up(library, "png_init_io", calls.init_io) && look_up(library, "png_set_IHDR", calls.set_IHDR) &&
+                   look_up(library, "png_write_info", calls.write_info) &&
+                   look_up(library, "png_write_row", calls.write_row) &&
+                   look_up(library, "png_write_end", calls.write_end) &&
+                   look_up(library, "png_destroy_write_struct", calls.destroy_write_struct);
+        },
+        error);
+}
+
 bool write_png(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rgb) {
+    const char* error = nullptr;
+    const PngLibrary* png_calls = png_library(error);
+    if (png_calls == nullptr) return false;
+    const PngLibrary& lib = *png_calls;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    png_structp png = lib.create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? lib.create_info_struct(png) : nullptr;
     bool written = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    // What png_jmpbuf does, through the library's call.
+    if (info != nullptr && setjmp(*lib.set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf))) == 0) {
+        lib.init_io(png, file);
+        lib.set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (uint32_t y = 0; y < height; ++y) png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
-        png_write_end(png, nullptr);
+        lib.write_info(png, info);
+        for (uint32_t y = 0; y < height; ++y) lib.write_row(png, rgb + static_cast<size_t>(y) * width * 3);
+        lib.write_end(png, nullptr);
         written = true;
     }
-    png_destroy_write_struct(&png, &info);
+    lib.destroy_write_struct(&png, &info);
     return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
+
+bool can_write_png(std::string& error) {
+    const char* load_error = nullptr;
+    if (png_library(load_error) != nullptr) return true;
+    error = std::string("cannot load libpng: ") + (load_error != nullptr ? load_error : "");
+    return false;
+}
 
 bool write_snapshot(const machine::Machine& machine, const std::string& path) {
     std::vector<uint8_t> screen(machine::BoardDevice::SCREEN_WIDTH * machine::BoardDevice::SCREEN_HEIGHT * 3);

@@ -8,6 +8,9 @@
 
 namespace host {
 
+// Whether PNG files can be written at all (libpng is loaded at the first ask); false with the
+// reason in `error`.
+bool can_write_png(std::string& error);
 // False when the file cannot be written.
 bool write_snapshot(const machine::Machine& machine, const std::string& path);
 // display().frame_width x display().frame_lines pixels, in frame order.

@@ -1,57 +1,38 @@
 #include "host/sdl_library.h"
 
-#include <dlfcn.h>
+#include "host/library_calls.h"
 
 namespace host {
-namespace {
 
-template <typename Call>
-bool look_up(void* library, const char* name, Call& call) {
-    call = reinterpret_cast<Call>(dlsym(library, name));
-    return call != nullptr;
-}
-
-const SdlLibrary* load(const char*& error) {
-    static SdlLibrary calls;
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        error = dlerror();
-        return nullptr;
-    }
-    const bool found =
-        look_up(library, "SDL_SetHint", calls.SetHint) && look_up(library, "SDL_InitSubSystem", calls.InitSubSystem) &&
-        look_up(library, "SDL_QuitSubSystem", calls.QuitSubSystem) && look_up(library, "SDL_GetError", calls.GetError) &&
-        look_up(library, "SDL_GetCurrentVideoDriver", calls.GetCurrentVideoDriver) &&
-        look_up(library, "SDL_GetDisplayUsableBounds", calls.GetDisplayUsableBounds) &&
-        look_up(library, "SDL_CreateWindow", calls.CreateWindow) &&
-        look_up(library, "SDL_DestroyWindow", calls.DestroyWindow) &&
-        look_up(library, "SDL_GetWindowSurface", calls.GetWindowSurface) &&
-        look_up(library, "SDL_UpdateWindowSurface", calls.UpdateWindowSurface) &&
-        look_up(library, "SDL_LockSurface", calls.LockSurface) &&
-        look_up(library, "SDL_UnlockSurface", calls.UnlockSurface) &&
-        look_up(library, "SDL_ConvertPixels", calls.ConvertPixels) && look_up(library, "SDL_PollEvent", calls.PollEvent) &&
-        look_up(library, "SDL_WaitEventTimeout", calls.WaitEventTimeout) &&
-        look_up(library, "SDL_GetKeyboardState", calls.GetKeyboardState) &&
-        look_up(library, "SDL_SetWindowTitle", calls.SetWindowTitle) &&
-        look_up(library, "SDL_SetWindowMinimumSize", calls.SetWindowMinimumSize) &&
-        look_up(library, "SDL_SetWindowFullscreen", calls.SetWindowFullscreen) &&
-        look_up(library, "SDL_GetWindowFlags", calls.GetWindowFlags) && look_up(library, "SDL_FillRect", calls.FillRect) &&
-        look_up(library, "SDL_LogSetOutputFunction", calls.LogSetOutputFunction);
-    if (!found) {
-        error = dlerror();
-        return nullptr;
-    }
-    return &calls;
-}
-
-}  // namespace
-
-// The library is looked up once per process; its calls hold no state of the program's runs.
+// Its calls hold no state of the program's runs.
 const SdlLibrary* sdl_library(const char*& error) {
-    static const char* load_error = nullptr;
-    static const SdlLibrary* const calls = load(load_error);
-    error = load_error;
-    return calls;
+    return library_calls<SdlLibrary>(
+        "libSDL2-2.0.so.0",
+        [](void* library, SdlLibrary& calls) {
+            return look_up(library, "SDL_SetHint", calls.SetHint) &&
+                   look_up(library, "SDL_InitSubSystem", calls.InitSubSystem) &&
+                   look_up(library, "SDL_QuitSubSystem", calls.QuitSubSystem) &&
+                   look_up(library, "SDL_GetError", calls.GetError) &&
+                   look_up(library, "SDL_GetCurrentVideoDriver", calls.GetCurrentVideoDriver) &&
+                   look_up(library, "SDL_GetDisplayUsableBounds", calls.GetDisplayUsableBounds) &&
+                   look_up(library, "SDL_CreateWindow", calls.CreateWindow) &&
+                   look_up(library, "SDL_DestroyWindow", calls.DestroyWindow) &&
+                   look_up(library, "SDL_GetWindowSurface", calls.GetWindowSurface) &&
+                   look_up(library, "SDL_UpdateWindowSurface", calls.UpdateWindowSurface) &&
+                   look_up(library, "SDL_LockSurface", calls.LockSurface) &&
+                   look_up(library, "SDL_UnlockSurface", calls.UnlockSurface) &&
+                   look_up(library, "SDL_ConvertPixels", calls.ConvertPixels) &&
+                   look_up(library, "SDL_PollEvent", calls.PollEvent) &&
+                   look_up(library, "SDL_WaitEventTimeout", calls.WaitEventTimeout) &&
+                   look_up(library, "SDL_GetKeyboardState", calls.GetKeyboardState) &&
+                   look_up(library, "SDL_SetWindowTitle", calls.SetWindowTitle) &&
+                   look_up(library, "SDL_SetWindowMinimumSize", calls.SetWindowMinimumSize) &&
+                   look_up(library, "SDL_SetWindowFullscreen", calls.SetWindowFullscreen) &&
+                   look_up(library, "SDL_GetWindowFlags", calls.GetWindowFlags) &&
+                   look_up(library, "SDL_FillRect", calls.FillRect) &&
+                   look_up(library, "SDL_LogSetOutputFunction", calls.LogSetOutputFunction);
+        },
+        error);
 }
 
 }  // namespace host

@@ -37,6 +37,18 @@ constexpr size_t STORE_BYTES = size_t{machine::EmsDriver::MAX_PAGES} * machine::
 
 EmsDriver::EmsDriver() : handles_(1) {
     handles_[0].open = true;
+    // A character device header: no next driver, attribute C000h (character, IOCTL), the strategy
+    // and interrupt entries, and the name by which programs recognise the driver at offset 0Ah.
+    constexpr uint8_t HEADER[0x0A] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xC0, 0x12, 0x00, 0x12, 0x00};
+    std::memcpy(device_header_.data(), HEADER, sizeof HEADER);
+    std::memcpy(device_header_.data() + 0x0A, "EMMXXXX0", 8);
+}
+
+// Most runs never look into expanded memory (a picture that fits the frame, information level 0),
+// so the memory is made at the first call that does: the memfd, its views filled in and the store
+// cost about 0.3 ms of every process otherwise.
+void EmsDriver::set_up_memory() {
+    if (page_frame_ != nullptr) return;
     memfd_ = memfd_create("ems-frame-pages", MFD_CLOEXEC);
     if (memfd_ < 0) throw std::system_error(errno, std::generic_category(), "memfd_create");
     if (ftruncate(memfd_, FRAME_BYTES) != 0) throw std::system_error(errno, std::generic_category(), "ftruncate");
@@ -53,18 +65,12 @@ EmsDriver::EmsDriver() : handles_(1) {
     for (size_t v = 0; v < VIEWS; ++v) views_[v] = View{views_memory_ + v * VIEW_BYTES, {NONE, NONE, NONE, NONE}, 0};
     if (!arrange(views_[0], windows_)) throw std::system_error(errno, std::generic_category(), "mmap");
     page_frame_ = views_[0].base;
-
-    // A character device header: no next driver, attribute C000h (character, IOCTL), the strategy
-    // and interrupt entries, and the name by which programs recognise the driver at offset 0Ah.
-    constexpr uint8_t HEADER[0x0A] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xC0, 0x12, 0x00, 0x12, 0x00};
-    std::memcpy(device_header_.data(), HEADER, sizeof HEADER);
-    std::memcpy(device_header_.data() + 0x0A, "EMMXXXX0", 8);
 }
 
 EmsDriver::~EmsDriver() {
-    munmap(views_memory_, VIEWS * VIEW_BYTES);
-    munmap(store_, STORE_BYTES);
-    close(memfd_);
+    if (views_memory_ != nullptr) munmap(views_memory_, VIEWS * VIEW_BYTES);
+    if (store_ != nullptr) munmap(store_, STORE_BYTES);
+    if (memfd_ >= 0) close(memfd_);
 }
 
 uint32_t EmsDriver::vector() const {
@@ -73,7 +79,10 @@ uint32_t EmsDriver::vector() const {
 }
 
 uint8_t* EmsDriver::far_pointer(uint16_t segment, uint16_t offset) {
-    if (segment == PAGE_FRAME_SEGMENT) return page_frame_ + offset;
+    if (segment == PAGE_FRAME_SEGMENT) {
+        set_up_memory();
+        return page_frame_ + offset;
+    }
     if (segment == DRIVER_SEGMENT && settings.installed && offset < device_header_.size())
         return device_header_.data() + offset;
     return nullptr;
@@ -161,6 +170,7 @@ uint8_t EmsDriver::map(const platform::EmsRegisters& r) {
     if (r.dx >= handles_.size() || !handles_[r.dx].open) return INVALID_HANDLE;
     if (r.al >= PHYSICAL_PAGES) return PHYSICAL_PAGE_OUT_OF_RANGE;
     const Handle& handle = handles_[r.dx];
+    set_up_memory();
     if (r.bx == UNMAP) return show(r.al, Mapping{false, 0, 0}, NONE) ? OK : SOFTWARE_MALFUNCTION;
     if (r.bx >= handle.pages.size()) return LOGICAL_PAGE_OUT_OF_RANGE;
     return show(r.al, Mapping{true, r.dx, r.bx}, handle.pages[r.bx]) ? OK : SOFTWARE_MALFUNCTION;

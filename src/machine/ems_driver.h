@@ -78,6 +78,7 @@ private:
         uint32_t last_used;
     };
 
+    void set_up_memory();
     uint8_t get_status() const;
     uint8_t allocate(platform::EmsRegisters& registers);
     uint8_t map(const platform::EmsRegisters& registers);

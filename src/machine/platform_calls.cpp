@@ -103,6 +103,10 @@ void out_pixels24(uint16_t port, const uint8_t* pixels, uint16_t count) { curren
 
 void in_pixels24(uint16_t port, uint8_t* pixels, uint16_t count) { current().bus.in_pixels24(port, pixels, count); }
 
+void out_indexed_bytes(uint16_t index_port, uint16_t data_port, const uint8_t* bytes, uint16_t count) {
+    current().bus.out_indexed_bytes(index_port, data_port, bytes, count);
+}
+
 void disable_interrupts() { current().bus.disable_interrupts(); }
 
 void enable_interrupts() { current().bus.enable_interrupts(); }

@@ -86,6 +86,14 @@ public:
             count -= taken;
         }
     }
+    // Per byte out16(index_port, i), out8(data_port, bytes[i]), i from 0 up. The bytes a stream
+    // staging at those ports holds are taken in one copy, the others one pair at a time.
+    void out_indexed_bytes(uint16_t index_port, uint16_t data_port, const uint8_t* bytes, uint32_t count) {
+        for (uint32_t i = stream_.out_indexed_bytes(index_port, data_port, bytes, count); i < count; ++i) {
+            out16(index_port, static_cast<uint16_t>(i));
+            out8(data_port, bytes[i]);
+        }
+    }
     void disable_interrupts();
     void enable_interrupts();
     bool interrupts_enabled() const { return interrupts_enabled_; }

@@ -75,6 +75,9 @@ void wait_port_delay(uint32_t writes);
 // a word (red | green << 8) and then blue as a byte, the same accesses as out16 and out8 calls.
 void out_pixels24(uint16_t port, const uint8_t* pixels, uint16_t count);
 void in_pixels24(uint16_t port, uint8_t* pixels, uint16_t count);
+// `count` bytes each written after its index: for i from 0 up, i as a word to `index_port`, then
+// bytes[i] to `data_port`, the same accesses as out16 and out8 calls.
+void out_indexed_bytes(uint16_t index_port, uint16_t data_port, const uint8_t* bytes, uint16_t count);
 void disable_interrupts();  // CLI
 void enable_interrupts();   // STI
 

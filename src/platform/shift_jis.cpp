@@ -8,44 +8,63 @@ namespace shift_jis {
 namespace {
 
 // Microsoft's code page 932 is the Shift-JIS of MS-DOS on the PC-98 for every character
-// the program prints.
-std::string convert(const char* to, const char* from, std::string_view input, std::string_view replacement) {
-    iconv_t cd = iconv_open(to, from);
-    std::string out;
-    out.reserve(input.size() * 2);
-    char buffer[256];
-    char* in = const_cast<char*>(input.data());
-    size_t in_left = input.size();
-    while (in_left > 0) {
-        char* dst = buffer;
-        size_t dst_left = sizeof buffer;
-        size_t result = iconv(cd, &in, &in_left, &dst, &dst_left);
-        out.append(buffer, dst - buffer);
-        if (result == static_cast<size_t>(-1) && errno != E2BIG) {
-            // An invalid or unconvertible sequence: replace one byte (or, for UTF-8 input,
-            // one whole character) and go on.
-            size_t skip = 1;
-            if (std::string_view(from) == "UTF-8") {
-                skip = utf8_length(static_cast<unsigned char>(*in));
-                if (skip > in_left) skip = in_left;
-            } else if (is_lead_byte(static_cast<unsigned char>(*in)) && in_left >= 2) {
-                skip = 2;
+// the program prints. One converter for each direction, opened at its first use and kept for the
+// thread: opening one costs more than most conversions.
+class Converter {
+public:
+    Converter(const char* to, const char* from)
+        : cd_(iconv_open(to, from)), from_utf8_(std::string_view(from) == "UTF-8") {}
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    std::string convert(std::string_view input, std::string_view replacement) {
+        std::string out;
+        out.reserve(input.size() * 2);
+        char buffer[256];
+        char* in = const_cast<char*>(input.data());
+        size_t in_left = input.size();
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        while (in_left > 0) {
+            char* dst = buffer;
+            size_t dst_left = sizeof buffer;
+            size_t result = iconv(cd_, &in, &in_left, &dst, &dst_left);
+            out.append(buffer, dst - buffer);
+            if (result == static_cast<size_t>(-1) && errno != E2BIG) {
+                // An invalid or unconvertible sequence: replace one byte (or, for UTF-8 input,
+                // one whole character) and go on.
+                size_t skip = 1;
+                if (from_utf8_) {
+                    skip = utf8_length(static_cast<unsigned char>(*in));
+                    if (skip > in_left) skip = in_left;
+                } else if (is_lead_byte(static_cast<unsigned char>(*in)) && in_left >= 2) {
+                    skip = 2;
+                }
+                out.append(replacement);
+                in += skip;
+                in_left -= skip;
+                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
             }
-            out.append(replacement);
-            in += skip;
-            in_left -= skip;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
+        return out;
     }
-    iconv_close(cd);
-    return out;
-}
+
+private:
+    iconv_t cd_;
+    bool from_utf8_;
+};
 
 }  // namespace
 
-std::string from_utf8(std::string_view utf8) { return convert("CP932", "UTF-8", utf8, "?"); }
+std::string from_utf8(std::string_view utf8) {
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter.convert(utf8, "?");
+}
 
-std::string to_utf8(std::string_view sjis) { return convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD"); }
+std::string to_utf8(std::string_view sjis) {
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter.convert(sjis, "\xEF\xBF\xBD");
+}
 
 std::string StreamDecoder::feed(std::string_view sjis) {
     std::string joined;

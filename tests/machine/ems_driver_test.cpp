@@ -97,6 +97,34 @@ TEST(EmsDriver, AllocationCountsPagesAndRefusesWhatItCannotGive) {
     EXPECT_EQ(ems.open_handles(), 0);
 }
 
+// The driver makes its memory at the first call that looks into it: a mapping, or a pointer into
+// the page frame. Whichever comes first, and whatever calls came before, the frame behaves the same.
+TEST(EmsDriver, TheFirstLookIntoMemoryFindsItAsIfItHadAlwaysBeenThere) {
+    for (bool pointer_first : {true, false}) {
+        SCOPED_TRACE(pointer_first ? "a pointer first" : "a mapping first");
+        EmsDriver ems;
+        EXPECT_EQ(call(ems, 0x40).ah, 0);
+        EXPECT_EQ(call(ems, 0x42).bx, 2048);
+        uint16_t handle = allocate(ems, 2);
+        EXPECT_EQ(call(ems, 0x42).bx, 2046);
+        // A bad mapping fails the same before the memory is made.
+        EXPECT_EQ(call(ems, 0x44, 4, 0, handle).ah, 0x8B);
+        if (pointer_first) {
+            // Private memory, zero, and kept until the page is mapped.
+            EXPECT_TRUE(std::all_of(frame(ems, 0), frame(ems, 0) + 4 * EmsDriver::PAGE_SIZE,
+                                    [](uint8_t byte) { return byte == 0; }));
+            std::memcpy(frame(ems, EmsDriver::PAGE_SIZE), "mine", 4);
+            EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "mine", 4), 0);
+        }
+        ASSERT_EQ(call(ems, 0x44, 0, 1, handle).ah, 0);
+        EXPECT_EQ(*frame(ems, 0), 0);  // a logical page starts out zero
+        std::memcpy(frame(ems, 0), "page", 4);
+        ASSERT_EQ(call(ems, 0x44, 1, 1, handle).ah, 0);
+        EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "page", 4), 0);
+        EXPECT_EQ(ems.map_calls(), 3u);
+    }
+}
+
 TEST(EmsDriver, MappingRefusesBadHandlesAndPages) {
     EmsDriver ems;
     uint16_t handle = allocate(ems, 2);

@@ -63,4 +63,22 @@ TEST(PortBus, TraceFoldsIdenticalConsecutiveLines) {
     EXPECT_TRUE(all.ends_with("sti *2\nout8 0x005F 0x00\n"));
 }
 
+// A trace sees a run of indexed bytes as the accesses it stands for, one pair per byte.
+TEST(PortBus, IndexedBytesAreTracedAsTheirPairsOfAccesses) {
+    machine::PortBus bus;
+    std::ostringstream trace;
+    bus.start_trace(trace);
+    const uint8_t bytes[] = {0xA1, 0xB2, 0xC3};
+    bus.out_indexed_bytes(0x01D4, 0x01DB, bytes, 3);
+    bus.out_indexed_bytes(0x01D4, 0x01DB, bytes, 0);
+    bus.finish_trace();
+    EXPECT_EQ(trace.str(),
+              "out16 0x01D4 0x0000\n"
+              "out8 0x01DB 0xA1\n"
+              "out16 0x01D4 0x0001\n"
+              "out8 0x01DB 0xB2\n"
+              "out16 0x01D4 0x0002\n"
+              "out8 0x01DB 0xC3\n");
+}
+
 }  // namespace

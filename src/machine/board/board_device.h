@@ -104,7 +104,7 @@ public:
     // Frame memory in frame order, display().frame_width x display().frame_lines pixels of
     // red, green, blue.
     const uint8_t* frame_pixels() const { return memory_.frame(); }
-    uint8_t* frame_pixels() { return memory_.frame(); }
+    uint8_t* frame_pixels() { return memory_.frame_to_write(); }
     const BoardDisplayState& display() const { return display_; }
     const BoardCursorSlot& cursor_slot(int slot) const { return cursor_slots_[slot & 15]; }
     bool firmware_running() const { return regime_ == Regime::firmware; }

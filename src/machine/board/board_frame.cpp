@@ -25,7 +25,7 @@ void BoardDevice::put_pixel(uint32_t x, uint32_t y, uint8_t r, uint8_t g, uint8_
     const auto& w = display_.window;
     if (x < w[0] || x > w[2] || y < w[1] || y > w[3] || x >= display_.frame_width || y >= display_.frame_lines)
         return;
-    uint8_t* pixel = memory_.frame() + (y * display_.frame_width + x) * 3;
+    uint8_t* pixel = memory_.frame_to_write() + (y * display_.frame_width + x) * 3;
     pixel[0] = r;
     pixel[1] = g;
     pixel[2] = b;
@@ -206,12 +206,16 @@ void BoardDevice::fill(const uint16_t* p) {
     uint32_t x1 = std::min<uint32_t>({p[2], w[2], display_.frame_width - 1u});
     uint32_t y1 = std::min<uint32_t>({p[3], w[3], display_.frame_lines - 1u});
     if (x0 > x1 || y0 > y1) return;
+    become_busy(BUSY_READS + (x1 - x0 + 1) * (y1 - y0 + 1) / 16384);
     std::array<uint8_t, 3> colour{static_cast<uint8_t>(p[4]), static_cast<uint8_t>(p[5]), static_cast<uint8_t>(p[6])};
+    // Black on a frame never written is what it holds already; leaving it untouched spares the
+    // host's pages until something is drawn.
+    if (colour == std::array<uint8_t, 3>{} && memory_.frame_untouched()) return;
+    uint8_t* frame = memory_.frame_to_write();
     for (uint32_t y = y0; y <= y1; ++y) {
-        uint8_t* pixel = memory_.frame() + (y * display_.frame_width + x0) * 3;
+        uint8_t* pixel = frame + (y * display_.frame_width + x0) * 3;
         for (uint32_t x = x0; x <= x1; ++x, pixel += 3) std::copy(colour.begin(), colour.end(), pixel);
     }
-    become_busy(BUSY_READS + (x1 - x0 + 1) * (y1 - y0 + 1) / 16384);
 }
 
 }  // namespace machine

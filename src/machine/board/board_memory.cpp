@@ -33,12 +33,16 @@ BoardMemory::BoardMemory(size_t frame_bytes)
 }
 
 BoardMemory::BoardMemory(const BoardMemory& other) : BoardMemory(other.frame_bytes_) {
-    std::memcpy(block_, other.block_, frame_bytes_ + CONTROLLER_BYTES);
+    // A frame never written is all zero in the copy as it is.
+    frame_untouched_ = other.frame_untouched_;
+    if (!frame_untouched_) std::memcpy(block_, other.block_, frame_bytes_);
+    std::memcpy(controller(), other.controller(), CONTROLLER_BYTES);
 }
 
 BoardMemory& BoardMemory::operator=(const BoardMemory& other) {
     if (this == &other) return *this;
     BoardMemory copy(other);
+    std::swap(frame_untouched_, copy.frame_untouched_);
     std::swap(frame_bytes_, copy.frame_bytes_);
     std::swap(block_bytes_, copy.block_bytes_);
     std::swap(block_, copy.block_);

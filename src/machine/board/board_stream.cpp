@@ -1,10 +1,10 @@
 // What the port bus may run on its own: status reads in either regime, unless the board is
 // stuck or counting down to its identification answer; the register words that only set a
 // register; the staged bytes of an open loader record; a pixel row of a 24-bit write or read
-// (unless the row's first pixel has shown four bytes), up to the row's last pixel but one, as
-// far as the pixels stay inside the window (a write) or the frame (a read); and direct pixel
-// writes while no transfer is open. The row's last pixel comes to the board, which ends the
-// row; so do the accesses of every other state, which the board checks one by one.
+// (unless the row's first pixel has shown four bytes), as far as the pixels stay inside the
+// window (a write) or the frame (a read), the row's end included when it lies there; and direct
+// pixel writes while no transfer is open. The accesses of every other state come to the board,
+// which checks them one by one.
 #include <algorithm>
 
 #include "machine/board/board_device.h"
@@ -55,12 +55,15 @@ void BoardDevice::open_stream(BoardStream& s) {
     const Transfer& t = transfer_;
     const auto& w = display_.window;
     const uint32_t frame_width = display_.frame_width;
+    // The first pixel stored into a frame never written goes to the board, which takes the frame
+    // as touched from then on (a black fill may skip it until then).
+    const bool frame_written = !memory_.frame_untouched();
     if (t.kind == TransferKind::none) {
-        if (!line_word || display_.write_mode == BYTE_WRITE_MODE) return;
+        if (!line_word || display_.write_mode == BYTE_WRITE_MODE || !frame_written) return;
         s.red_port = PortBus::board_port(base_index_, REG_DATA);
         s.colour_port = s.red_port + direct_stage_;
         s.red_green = direct_rg_;
-        s.frame = memory_.frame();
+        s.frame = memory_.frame_to_write();
         s.line_bytes = frame_width * 3;
         s.first_column_stored = w[0];
         s.columns_stored = span(w[0], w[2], frame_width);
@@ -69,16 +72,22 @@ void BoardDevice::open_stream(BoardStream& s) {
         return;
     }
     const bool writing = t.kind == TransferKind::write_pixels;
-    if ((!writing && t.kind != TransferKind::read_pixels) || (writing && !plain_words) || !t.row_open ||
-        t.size == PixelSize::bytes4 || t.second_half || s.status_port == BoardStream::NO_PORT || t.column + 1 >= t.width)
+    if ((!writing && t.kind != TransferKind::read_pixels) || (writing && (!plain_words || !frame_written)) || !t.row_open ||
+        t.size == PixelSize::bytes4 || t.second_half || s.status_port == BoardStream::NO_PORT || t.column >= t.width)
         return;
     const uint32_t x = uint32_t{t.x} + t.column;
     const uint32_t y = uint32_t{t.y} + t.row;
     const bool line_inside = writing ? y >= w[1] && y <= w[3] && y < display_.frame_lines : y < display_.frame_lines;
     const uint32_t inside = writing ? (x >= w[0] ? span(x, w[2], frame_width) : 0) : span(x, frame_width - 1, frame_width);
-    const uint32_t columns = std::min<uint32_t>(line_inside ? inside : 0, t.width - 1u - t.column);
+    const uint32_t left_in_row = t.width - t.column;
+    const uint32_t columns = std::min<uint32_t>(line_inside ? inside : 0, left_in_row);
     if (columns == 0) return;
-    uint8_t* first = memory_.frame() + (y * frame_width + x) * 3;
+    s.ends_row = columns == left_in_row;
+    s.row_ended = false;
+    s.busy_after_row = BUSY_READS;
+    // A read only reads through the stream's pointer.
+    uint8_t* frame = writing ? memory_.frame_to_write() : const_cast<uint8_t*>(memory_.frame());
+    uint8_t* first = frame + (y * frame_width + x) * 3;
     s.first_column = t.column;
     s.start = s.next = first;
     s.end = first + 3 * columns;
@@ -101,6 +110,11 @@ void BoardDevice::close_stream(const BoardStream& s) {
     Transfer& t = transfer_;
     t.column = static_cast<uint16_t>(s.first_column + (s.next - s.start) / 3);
     if (s.next != s.start) t.size = PixelSize::bytes3;  // a whole pixel of a word and a byte
+    if (s.row_ended) {
+        // What pixel_done does at the end of a row; the stream has counted the busy reads.
+        t.column = 0;
+        ++t.row;
+    }
     if (s.write_byte_port != BoardStream::NO_PORT) {
         t.pixel = {static_cast<uint8_t>(s.word), static_cast<uint8_t>(s.word >> 8), 0};
         t.second_half = true;

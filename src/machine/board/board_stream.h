@@ -28,7 +28,9 @@ struct BoardStream {
     // up to `end` in frame memory. A write keeps the word of the pixel under way in `word`
     // and stores the pixel with its byte. `start` and `first_column` are where the run began.
     // A row opens with the status reads, perhaps while the board is still busy: its first
-    // pixel waits for them to have counted the busy reads down.
+    // pixel waits for them to have counted the busy reads down. When `end` is the end of the
+    // row, its last pixel ends the row as the board would: busy for `busy_after_row` status
+    // reads, and `row_ended` set.
     uint32_t write_word_port = NO_PORT;
     uint32_t write_byte_port = NO_PORT;
     uint32_t read_word_port = NO_PORT;
@@ -38,6 +40,9 @@ struct BoardStream {
     uint8_t* start = nullptr;
     uint8_t* next = nullptr;
     uint8_t* end = nullptr;
+    bool ends_row = false;
+    bool row_ended = false;
+    uint32_t busy_after_row = 0;
 
     // The registers that a word only sets while no unlock sequence is under way: REG_X (the
     // column of direct pixel writes and transfers, the staging address in the loader),
@@ -117,6 +122,7 @@ struct BoardStream {
             pixel[0] = static_cast<uint8_t>(red_green_word);
             pixel[1] = static_cast<uint8_t>(red_green_word >> 8);
             pixel[2] = value;
+            if (pixel + 3 == end) end_row();
             return true;
         }
         if (port == colour_port) {
@@ -152,6 +158,7 @@ struct BoardStream {
         std::memcpy(next, pixels, bytes);
         next += bytes;
         write_word_port = next != end ? port : NO_PORT;
+        if (next == end) end_row();
         return bytes / 3;
     }
 
@@ -161,7 +168,21 @@ struct BoardStream {
         std::memcpy(pixels, next, bytes);
         next += bytes;
         read_word_port = next != end ? port : NO_PORT;
+        if (next == end) end_row();
         return bytes / 3;
+    }
+
+    // The first of `count` bytes, each written to `data_port` after its index to `index_port`, in
+    // one copy: as many as a record holds when the stream stages at those ports, else none.
+    // Returns how many it took.
+    uint32_t out_indexed_bytes(uint32_t index_port, uint32_t data_port, const uint8_t* bytes, uint32_t count) {
+        if (index_port != column_port || data_port != staging_port) return 0;
+        const uint32_t taken = std::min(count, RECORD_BYTES);
+        if (taken == 0) return 0;
+        std::memcpy(staging, bytes, taken);
+        bytes_staged = static_cast<uint16_t>(bytes_staged + taken);
+        column = static_cast<uint16_t>(taken - 1);
+        return taken;
     }
 
     bool in16(uint32_t port, uint16_t& value) {
@@ -184,7 +205,15 @@ struct BoardStream {
         read_byte_port = NO_PORT;
         read_word_port = pixel + 3 != end ? port : NO_PORT;
         value = pixel[2];
+        if (pixel + 3 == end) end_row();
         return true;
+    }
+
+    // After the last pixel of the run: when it was the row's, the row is over.
+    void end_row() {
+        if (!ends_row) return;
+        row_ended = true;
+        busy_reads = busy_after_row;
     }
 };
 

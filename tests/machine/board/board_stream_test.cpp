@@ -61,15 +61,17 @@ struct Ports {
         for (uint8_t byte : {0x45, 0x4E, 0x48}) bus.out8(PARAM, byte);
     }
     // The firmware's records into the loader, each byte staged at staging(i) for its index i,
-    // and the start command.
-    void upload(const std::function<uint16_t(uint16_t)>& staging) {
+    // or without `staging` each record's bytes in one indexed write, as the board driver sends
+    // them; then the start command.
+    void upload(const std::function<uint16_t(uint16_t)>& staging = nullptr) {
         const uint8_t* record = board::FIRMWARE_IMAGE.data();
         const uint8_t* image_end = record + board::FIRMWARE_IMAGE.size();
         while (record < image_end) {
             const uint8_t count = record[0];
             ready();
             bus.out16(Y_STATUS, 808);
-            for (uint16_t i = 0; i < count; ++i) {
+            if (!staging) bus.out_indexed_bytes(X, BYTE_DATA, record + 3, count);
+            for (uint16_t i = 0; staging && i < count; ++i) {
                 bus.out16(X, staging(i));
                 bus.out8(BYTE_DATA, record[3 + i]);
             }
@@ -182,6 +184,22 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
                  p.close();
              }
          }, false},
+        {"the status after rows written and read, and a pixel too many", [](Ports& p) {
+             p.open(1, 3, 9, 20);
+             p.write_pixels(0, 20);
+             p.statuses(5);
+             p.write_row(0, 20, 7);  // the next row, at once
+             p.statuses(2);
+             p.write_pixels(0, 1);  // while busy
+             p.ready();
+             p.close();
+             p.open(0, 3, 9, 20);
+             p.read_row(20);
+             p.statuses(5);
+             p.read_pixels(20);
+             p.statuses(5);
+             p.close();
+         }, true},
         {"a row across the frame's right edge", [](Ports& p) {
              p.open(1, 600, 7, 100);
              p.write_pixels(0, 100);
@@ -365,6 +383,27 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
              // fourth over the second: the counts fall short and the firmware never starts.
              p.upload([](uint16_t i) -> uint16_t { return i == 2 ? 300 : i == 3 ? 1 : i; });
              p.statuses(3);
+         }, true},
+        {"the firmware uploaded again, each record's bytes in one call", [](Ports& p) {
+             p.unlock();
+             p.upload();
+             p.open(1, 0, 15, 3);
+             p.write_pixels(0, 3);
+             p.close();
+         }, false},
+        {"indexed bytes with no record open, and in the firmware", [](Ports& p) {
+             const uint8_t bytes[] = {1, 2, 3};
+             p.bus.out_indexed_bytes(X, BYTE_DATA, bytes, 3);
+             p.unlock();
+             p.bus.out_indexed_bytes(X, BYTE_DATA, bytes, 3);
+             p.bus.out16(Y_STATUS, 808);
+             p.bus.out_indexed_bytes(X, BYTE_DATA, bytes, 2);  // two bytes staged, three announced
+             p.bus.out16(X, 0);
+             p.bus.out16(DATA, 0x3000);
+             p.bus.out16(X, 1);
+             p.bus.out16(DATA, 3);
+             p.bus.out16(COMMAND, 0x02FF);
+             p.statuses(4);
          }, true},
         {"direct pixel writes inside and outside the window", [](Ports& p) {
              p.command(board::SET_WINDOW, {100, 50, 200, 60});
