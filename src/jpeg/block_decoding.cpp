@@ -53,7 +53,12 @@ public:
     // The cleared coefficients of the next block: 64 entries in transposed order and a spare one.
     int16_t* next_coefficients() {
         int16_t* coefficients = coefficients_[count_];
-        std::memset(coefficients, 0, 64 * sizeof(int16_t));
+        // In stores of 16 bytes: a memset of this size becomes a string store, whose start-up alone
+        // costs more than a sparse block's codes.
+        using Lanes = int16_t __attribute__((vector_size(16)));
+        constexpr Lanes zero{};
+#pragma GCC unroll 8
+        for (int k = 0; k < 64; k += 8) std::memcpy(coefficients + k, &zero, sizeof zero);
         return coefficients;
     }
     // The coefficients just gathered, to be dequantised with `quantisers` into `block`.
