@@ -256,9 +256,10 @@ private:
         bool invalid;  // no code within 16 bits, or a symbol index past the table
     };
 
-    // decode_huffman_symbol's steps over 17 buffered bits, the first of them highest.
+    // decode_huffman_symbol's steps over 17 buffered bits, the first of them highest, from the
+    // first length they may end at.
     [[gnu::noinline]] static LongCode long_code(const HuffTable& table, uint32_t next) {
-        int i = table.first_length_index;
+        int i = table.long_code_start;
         int used = i + 1;
         auto v = static_cast<uint16_t>(next >> (17 - used));
         while (v >= table.code_limit[i]) {

@@ -39,6 +39,9 @@ struct ScanComponent {
 struct HuffTable {
     int16_t loaded;
     int16_t first_length_index;
+    // The length index the bit-by-bit steps of a code the lookahead does not have start from
+    // (jpeg/huffman_lookahead.h); left as first_length_index or lower, they take the same steps.
+    int16_t long_code_start;
     uint16_t counts[16];
     uint16_t min_code[16];
     uint16_t code_limit[16];

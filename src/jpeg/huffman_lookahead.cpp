@@ -1,5 +1,7 @@
 #include "jpeg/huffman_lookahead.h"
 
+#include <algorithm>
+
 #include "jpeg/bit_reader.h"
 #include "jpeg/block_decoding.h"
 
@@ -101,6 +103,10 @@ uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
 
 void fill_lookahead(HuffTable& table, TableClass table_class, bool with_pairs) {
     for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.lookahead[bits] = entry_for(table, bits);
+    // Every value below FAST_LOOKUP_LIMIT has a symbol, so within the lookahead's bits the steps
+    // only ever stop at a symbol: an entry of 0 is a code longer than them.
+    static_assert(FAST_LOOKUP_LIMIT >= 1 << LOOKAHEAD_BITS);
+    table.long_code_start = std::max(table.first_length_index, int16_t{LOOKAHEAD_BITS});
     if (table_class != TableClass::ac) return;
     if (with_pairs)
         for (uint32_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.pair_lookahead[bits] = pair_entry_for(table, bits);
