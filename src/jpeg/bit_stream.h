@@ -35,11 +35,12 @@ public:
         auto last = static_cast<uint32_t>(state.bit_buffer);
         const uint8_t* at = start_ + taken;
         if (stuffed_ != 0) {
-            at = start_;
-            for (int k = 0; k < taken; ++k) {
-                last = last << 8 | *at;
-                at += *at == 0xFF ? 2 : 1;
-            }
+            // Back from the bytes moved in, over the few taken ahead and the two read last.
+            at = next_;
+            for (int k = 0; k < unread; ++k) at -= data_byte_before(at);
+            const uint8_t* read = at;
+            for (int k = 0; k < taken && k < 2; ++k) read -= data_byte_before(read);
+            for (; read < at; read += *read == 0xFF ? 2 : 1) last = last << 8 | *read;
         } else if (taken >= 2) {
             last = uint32_t{at[-2]} << 8 | at[-1];
         } else if (taken == 1) {
@@ -75,14 +76,12 @@ public:
 
     // A DC code and its category's bits: the difference, extended. A category above 16 can
     // only come from a damaged table and has no bits to read: it is treated as an invalid code.
-    // The commonest codes come with their value from the lookahead, which needs no more than
-    // its own bits; the others are read from 32 bits at hand (a code of up to 16 and up to 16
-    // more), so that neither step needs to look for more.
+    // A code the lookahead has is taken with its bits from the 26 at hand; the others are read
+    // from 32 bits at hand (a code of up to 16 and up to 16 more), so that neither step needs
+    // to look for more.
     [[gnu::always_inline]] int16_t dc_difference(const HuffTable& table) {
-        if (const uint32_t entry = peek(table.value_lookahead); entry != 0) {
-            skip(static_cast<int>(entry & 0xFF));
-            return static_cast<int16_t>(entry >> 16);
-        }
+        if (const uint16_t entry = peek<LOOKAHEAD_BITS + 16>(table.lookahead); entry != 0 && (entry & 0xFF) <= 16)
+            return take_with_magnitude(entry, entry & 0xFF);
         const uint16_t category = bits_ < 32 && !refill(32) ? symbol(table) : buffered_symbol(table);
         if (category > 16) {
             commit();
@@ -94,10 +93,9 @@ public:
     // An AC code and the magnitude bits after it: symbol(table), then bits(symbol & 15) into
     // `value`, extended, as dc_difference takes them.
     [[gnu::always_inline]] uint16_t ac_code(const HuffTable& table, int16_t& value) {
-        if (const uint32_t entry = peek(table.value_lookahead); entry != 0) {
-            skip(static_cast<int>(entry & 0xFF));
-            value = static_cast<int16_t>(entry >> 16);
-            return static_cast<uint16_t>(entry >> 8 & 0xFF);
+        if (const uint16_t entry = peek<LOOKAHEAD_BITS + 15>(table.lookahead); entry != 0) {
+            value = take_with_magnitude(entry, entry & 15);
+            return entry & 0xFF;
         }
         if (bits_ < 32 && !refill(32)) {
             const uint16_t rs = symbol(table);
@@ -113,14 +111,27 @@ public:
         return rs;
     }
 
+    // An AC code and its magnitude bits, taken as ac_code takes them, without the value.
+    [[gnu::always_inline]] uint16_t dropped_ac_code(const HuffTable& table) {
+        if (bits_ < 32 && !refill(32)) {
+            const uint16_t rs = symbol(table);
+            bits(rs & 15);
+            return rs;
+        }
+        const uint16_t rs = buffered_symbol(table);
+        skip(rs & 15);
+        return rs;
+    }
+
     // The entry of one of a table's lookaheads (jpeg/huffman_lookahead.h) for the next bits,
-    // taking nothing; 0 when it has none or fewer bits than it is indexed by are at hand. An
-    // entry takes no more than those bits.
-    template <typename Entry, size_t ENTRIES>
+    // taking nothing; 0 when it has none or fewer bits than it is indexed by, or than its
+    // entries may take (TAKEN, where that is more), are at hand.
+    template <int TAKEN = 0, typename Entry, size_t ENTRIES>
     [[gnu::always_inline]] Entry peek(const Entry (&lookahead)[ENTRIES]) {
         static_assert(std::has_single_bit(ENTRIES));
         constexpr int BITS = std::countr_zero(ENTRIES);
-        if (bits_ < BITS && !refill(BITS)) return 0;
+        constexpr int AT_HAND = TAKEN > BITS ? TAKEN : BITS;
+        if (bits_ < AT_HAND && !refill(AT_HAND)) return 0;
         return lookahead[window_ >> (64 - BITS)];
     }
 
@@ -138,6 +149,12 @@ private:
     const uint8_t* end_;    // the end of the bytes in the ByteReader's buffer
     int stuffed_;           // the stuffed 00h bytes passed since start_, each after a data byte FFh
 
+    // The bytes the data byte that ends at `end` takes: 2 for an FFh with its stuffed zero, which
+    // only an FFh before a zero can be (an FFh data byte is always followed by one).
+    [[gnu::always_inline]] int data_byte_before(const uint8_t* end) const {
+        return end - start_ >= 2 && end[-1] == 0x00 && end[-2] == 0xFF ? 2 : 1;
+    }
+
     // A code from 17 or more buffered bits.
     [[gnu::always_inline]] uint16_t buffered_symbol(const HuffTable& table) {
         const auto next = static_cast<uint32_t>(window_ >> (64 - 17));
@@ -147,6 +164,14 @@ private:
             return entry & 0xFF;
         }
         return long_symbol(table, next);
+    }
+
+    // The code of a lookahead entry and the `size` magnitude bits after it, all at hand: the
+    // value they stand for. Both are taken at once; the value is read from the bits before.
+    [[gnu::always_inline]] int16_t take_with_magnitude(uint16_t entry, int size) {
+        const uint64_t magnitude = window_ << (entry >> 8);
+        skip((entry >> 8) + size);
+        return extend(static_cast<uint16_t>(magnitude >> 1 >> (63 - size)), static_cast<int16_t>(size));
     }
 
     // The next n unread bits, 0 to 16.

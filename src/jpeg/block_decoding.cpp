@@ -16,14 +16,12 @@ namespace {
 // code the skip lookahead has at once, unless one before the last already ends the block.
 [[gnu::always_inline]] inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     for (int l = 1; l < 64;) {
-        if (const uint32_t entry = in.peek(ac_table.skip_lookahead);
-            entry != 0 && l + static_cast<int>(entry >> 8 & 0xFF) < 64) {
-            in.skip(static_cast<int>(entry & 0xFF));
-            l += static_cast<int>(entry >> 16);
+        if (const unsigned entry = in.peek<SKIP_ENTRY_MAX_BITS>(ac_table.skip_lookahead); l <= static_cast<int>(entry >> 4 & 63)) {
+            in.skip(static_cast<int>(entry & 15));
+            l += static_cast<int>(entry >> 10);
             continue;
         }
-        int16_t value;
-        const uint16_t rs = in.ac_code(ac_table, value);
+        const uint16_t rs = in.dropped_ac_code(ac_table);
         if ((rs & 15) == 0) {
             if ((rs >> 4) != 15) return;
             l += 16;
@@ -97,7 +95,8 @@ private:
         const size_t first = position + (entry >> 8 & 0xFF);
         coefficients[GATHER_POSITION[first]] = static_cast<int16_t>(entry >> 24);
         if (first >= 63) {
-            in.skip(static_cast<int>(in.peek(ac_table.value_lookahead) & 0xFF));
+            const uint16_t code = in.peek(ac_table.lookahead);
+            in.skip((code >> 8) + (code & 15));
             return true;
         }
         coefficients[GATHER_POSITION[position + (entry >> 16 & 0xFF)]] = static_cast<int16_t>(entry >> 40);
@@ -251,22 +250,27 @@ McuDecoders mcu_decoders(SimdForm form) {
 namespace {
 
 // Every block's codes read and its component's predictor kept up; the block's mean sample stored
-// in its entry 0 where KEEP_DC.
+// in its entry 0 where KEEP_DC. The counts, the quantiser and the predictor are held in locals:
+// the blocks are stores the compiler cannot tell apart from the DecoderState's fields.
 template <bool KEEP_DC>
 [[gnu::always_inline]] inline void read_dc_terms() {
     restart_check();
     BitStream in;
-    for (int c = 0; c < state.component_count; ++c) {
+    const int count = state.component_count;
+    for (int c = 0; c < count; ++c) {
         const ScanTables t = tables_of(c);
-        for (int j = 0; j < t.component.v_samp; ++j) {
-            for (int k = 0; k < t.component.h_samp; ++k) {
-                t.component.dc_pred = wrap16(t.component.dc_pred + in.dc_difference(t.dc_table));
+        const int rows = t.component.v_samp, columns = t.component.h_samp;
+        const int16_t quantiser = t.quant.values[0];
+        int16_t prediction = t.component.dc_pred;
+        for (int j = 0; j < rows; ++j) {
+            for (int k = 0; k < columns; ++k) {
+                prediction = wrap16(prediction + in.dc_difference(t.dc_table));
                 if constexpr (KEEP_DC)
-                    state.coef_blocks[c][k][j][0] =
-                        static_cast<int16_t>(wrap16(t.component.dc_pred * t.quant.values[0]) / 8);
+                    state.coef_blocks[c][k][j][0] = static_cast<int16_t>(wrap16(prediction * quantiser) / 8);
                 skip_ac_codes(in, t.ac_table);
             }
         }
+        t.component.dc_pred = prediction;
     }
     in.commit();
 }

@@ -13,7 +13,8 @@ constexpr int SEGMENT_LIMIT = 4096;
 constexpr int END_OF_DATA = -1;
 constexpr int FAST_LOOKUP_LIMIT = 1024;
 constexpr int LOOKAHEAD_BITS = 10;
-constexpr int SKIP_LOOKAHEAD_BITS = 11;
+constexpr int SKIP_LOOKAHEAD_BITS = 12;
+constexpr int SKIP_ENTRY_MAX_BITS = 15;  // the most an entry of the skip lookahead takes
 constexpr int MAX_BAND_ROWS = 32;
 constexpr int FIT_COLUMNS = 640;
 
@@ -45,9 +46,9 @@ struct HuffTable {
     uint16_t fast_symbol[FAST_LOOKUP_LIMIT];
     uint16_t symbols[256];  // a DC slot uses the first 16
     uint16_t lookahead[1 << LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
-    uint32_t value_lookahead[1 << LOOKAHEAD_BITS];     // jpeg/huffman_lookahead.h
     uint64_t pair_lookahead[1 << LOOKAHEAD_BITS];      // jpeg/huffman_lookahead.h
-    uint32_t skip_lookahead[1 << SKIP_LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
+    uint16_t skip_lookahead[1 << SKIP_LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
+    bool skip_lookahead_filled;  // all zero until a scan drops codes of the table
 };
 
 struct QuantTable {

@@ -24,32 +24,38 @@ uint16_t entry_for(const HuffTable& table, uint16_t bits) {
     return index < 256 ? lookahead_entry(used, table.symbols[index]) : 0;
 }
 
-// The code at the top of `bits` (`available` of them, first bit highest) with its magnitude
-// bits (as many as the DC category, or the low four bits of the AC symbol): its symbol, its
-// value and the bits both take; length 0 when they do not fit (always with no bits at all). A DC
-// category of 10 or more (the damaged ones above 16 included) never fits. The code is looked up
-// in the table's lookahead, which is filled first.
+// The code at the top of `bits` (`available` of them, first bit highest), looked up in the
+// table's lookahead, which is filled first: its length and symbol, length 0 when it does not
+// fit in them.
+struct Code {
+    int length;
+    int symbol;
+};
+
+Code code_at(const HuffTable& table, uint32_t bits, int available) {
+    const auto index = static_cast<uint16_t>(available >= LOOKAHEAD_BITS ? bits >> (available - LOOKAHEAD_BITS)
+                                                                           : bits << (LOOKAHEAD_BITS - available));
+    const uint16_t entry = table.lookahead[index & BIT_MASK[LOOKAHEAD_BITS]];
+    if (entry == 0 || (entry >> 8) > available) return {0, 0};
+    return {entry >> 8, entry & 0xFF};
+}
+
+// An AC code at the top of `bits` with the magnitude bits after it (the low four bits of its
+// symbol): its symbol, its value and the bits both take; length 0 when they do not fit (always
+// with no bits at all).
 struct FittedCode {
     int length;
     int symbol;
     int16_t value;
 };
 
-FittedCode fitted_code(const HuffTable& table, uint32_t bits, int available, TableClass table_class) {
-    const auto code = static_cast<uint16_t>(available >= LOOKAHEAD_BITS ? bits >> (available - LOOKAHEAD_BITS)
-                                                                          : bits << (LOOKAHEAD_BITS - available));
-    const uint16_t entry = table.lookahead[code & BIT_MASK[LOOKAHEAD_BITS]];
-    const int symbol = entry & 0xFF;
-    const int size = table_class == TableClass::ac ? symbol & 15 : symbol;
-    const int length = (entry >> 8) + size;
-    if (entry == 0 || length > available) return {0, 0, 0};
+FittedCode fitted_code(const HuffTable& table, uint32_t bits, int available) {
+    const Code code = code_at(table, bits, available);
+    const int size = code.symbol & 15;
+    const int length = code.length + size;
+    if (code.length == 0 || length > available) return {0, 0, 0};
     const auto magnitude = static_cast<uint16_t>(bits >> (available - length) & BIT_MASK[size]);
-    return {length, symbol, extend(magnitude, static_cast<int16_t>(size))};
-}
-
-uint32_t value_entry_for(const HuffTable& table, uint16_t bits, TableClass table_class) {
-    const FittedCode code = fitted_code(table, bits, LOOKAHEAD_BITS, table_class);
-    return code.length == 0 ? 0 : value_lookahead_entry(code.length, static_cast<uint16_t>(code.symbol), code.value);
+    return {length, code.symbol, extend(magnitude, static_cast<int16_t>(size))};
 }
 
 bool is_coefficient(int symbol) { return (symbol & 15) != 0; }
@@ -58,24 +64,30 @@ bool is_sixteen_zeros(int symbol) { return symbol == 0xF0; }
 // The positions a code moves on by: its run and one, 16, or 64 for an end of block.
 int advance_of(int symbol) { return is_coefficient(symbol) ? (symbol >> 4) + 1 : is_sixteen_zeros(symbol) ? 16 : 64; }
 
-uint32_t skip_entry_for(const HuffTable& table, uint32_t bits) {
-    int length = 0, advance_before_last = 0, advance = 0;
-    for (int rest = SKIP_LOOKAHEAD_BITS; advance < 64;) {
-        const FittedCode code = fitted_code(table, bits & BIT_MASK[rest], rest, TableClass::ac);
-        if (code.length == 0) break;
-        rest -= code.length;
-        length += code.length;
-        advance_before_last = advance;
-        advance += advance_of(code.symbol);
-    }
-    return length == 0 ? 0 : skip_lookahead_entry(length, advance_before_last, advance);
+// The skip entry of `width` bits (0 to SKIP_LOOKAHEAD_BITS), the first highest: the code they
+// begin with, then the entry of the bits after it among `narrower`, the entries of every smaller
+// width (those of width w from index 2^w on), or where its magnitude bits run past the bits that
+// code alone, as far as an entry of the full width may take. Only an end of block ends them
+// early: codes past the block's end leave an advance before the last that is never taken.
+uint16_t skip_entry_for(const HuffTable& table, uint32_t bits, int width, const uint16_t* narrower) {
+    const Code code = code_at(table, bits, width);
+    if (code.length == 0) return 0;
+    const int length = code.length + (code.symbol & 15);
+    const int advance = advance_of(code.symbol);
+    if (length > width)
+        return length - width <= SKIP_ENTRY_MAX_BITS - SKIP_LOOKAHEAD_BITS ? skip_lookahead_entry(length, 0, advance) : 0;
+    const int rest = width - length;
+    const uint16_t after = advance >= 64 ? 0 : narrower[(1u << rest) + (bits & BIT_MASK[rest])];
+    if (after == 0) return skip_lookahead_entry(length, 0, advance);
+    const int after_before_last = 63 - (after >> 4 & 63);
+    return skip_lookahead_entry(length + (after & 15), advance + after_before_last, advance + (after >> 10));
 }
 
 uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
-    const FittedCode first = fitted_code(table, bits, LOOKAHEAD_BITS, TableClass::ac);
+    const FittedCode first = fitted_code(table, bits, LOOKAHEAD_BITS);
     if (first.length == 0 || !is_coefficient(first.symbol)) return 0;
     const int rest = LOOKAHEAD_BITS - first.length;
-    const FittedCode second = fitted_code(table, bits & BIT_MASK[rest], rest, TableClass::ac);
+    const FittedCode second = fitted_code(table, bits & BIT_MASK[rest], rest);
     const int length = first.length + second.length;
     if (second.length == 0)
         return pair_lookahead_entry(first.symbol >> 4, first.value, first.length, 0, 0, 0);
@@ -89,13 +101,19 @@ uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
 
 void fill_lookahead(HuffTable& table, TableClass table_class, bool with_pairs) {
     for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.lookahead[bits] = entry_for(table, bits);
-    for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits)
-        table.value_lookahead[bits] = value_entry_for(table, bits, table_class);
     if (table_class != TableClass::ac) return;
     if (with_pairs)
         for (uint32_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.pair_lookahead[bits] = pair_entry_for(table, bits);
+}
+
+void fill_skip_lookahead(HuffTable& table) {
+    // Built from the narrowest up, each entry from one code and a narrower entry.
+    uint16_t narrower[1 << SKIP_LOOKAHEAD_BITS];
+    for (int width = 0; width < SKIP_LOOKAHEAD_BITS; ++width)
+        for (uint32_t bits = 0; bits < (1u << width); ++bits)
+            narrower[(1u << width) + bits] = skip_entry_for(table, bits, width, narrower);
     for (uint32_t bits = 0; bits < (1u << SKIP_LOOKAHEAD_BITS); ++bits)
-        table.skip_lookahead[bits] = skip_entry_for(table, bits);
+        table.skip_lookahead[bits] = skip_entry_for(table, bits, SKIP_LOOKAHEAD_BITS, narrower);
 }
 
 }  // namespace jpeg

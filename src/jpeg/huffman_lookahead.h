@@ -14,24 +14,19 @@ namespace jpeg {
 // Entry: code length in the high byte (1 to LOOKAHEAD_BITS), symbol in the low byte.
 constexpr uint16_t lookahead_entry(int length, uint16_t symbol) { return static_cast<uint16_t>(length << 8 | symbol); }
 
-// The value lookahead goes one step further: where the code and the magnitude bits after it
-// (as many as the DC category, or the low four bits of the AC symbol) both lie in the next
-// LOOKAHEAD_BITS bits, the entry holds the extended value in its high half (0 for an end of
-// block or a run of sixteen), the symbol in bits 8-15 and the length of code and magnitude
-// together in the low byte; 0 elsewhere.
-constexpr uint32_t value_lookahead_entry(int length, uint16_t symbol, int16_t value) {
-    return static_cast<uint32_t>(static_cast<uint16_t>(value)) << 16 | uint32_t{symbol} << 8 | static_cast<uint32_t>(length);
-}
-
 // The skip lookahead of an AC table serves blocks whose codes are read and dropped: for every
 // value of the next SKIP_LOOKAHEAD_BITS bits, the AC codes with their magnitude bits that lie in
 // them one after another, up to the first end of block. Each code advances the position by its
-// run and one (an end of block by 64, a run of sixteen by 16). Low byte to high: the bits of all
-// those codes, the advance of all but the last (the codes may all be taken when the position
-// before the last is still inside the block), the advance of all; 0 where even the first does not
-// fit.
-constexpr uint32_t skip_lookahead_entry(int length, int advance_before_last, int advance) {
-    return static_cast<uint32_t>(length | advance_before_last << 8 | advance << 16);
+// run and one (an end of block by 64, a run of sixteen by 16). In 16 bits, so that the table
+// stays in the first-level cache next to the others: the bits of all those codes in bits 0-3;
+// in bits 4-9 the last position from which they may all be taken (63 less the advance of all
+// but the last: the last starts inside the block), 0 when none may; the advance of all in bits
+// 10-15. Positions start at 1, so an advance of 63 or more ends the block like any larger one,
+// and an advance before the last of 63 or more never lets them be taken: both are held at 63.
+// Entry 0 (no code fits, or no bits to look at) is never taken.
+constexpr uint16_t skip_lookahead_entry(int length, int advance_before_last, int advance) {
+    const int last_start = 63 - (advance_before_last < 63 ? advance_before_last : 63);
+    return static_cast<uint16_t>(length | last_start << 4 | (advance < 63 ? advance : 63) << 10);
 }
 
 // The pair lookahead of an AC table serves blocks whose coefficients are kept: for every value
@@ -40,8 +35,7 @@ constexpr uint32_t skip_lookahead_entry(int length, int advance_before_last, int
 // (as a run of 15 before a zero), an end of block, or nothing that fits (a zero at run 0 that
 // counts no position). The positions are counted from the one the first code starts from, each
 // on its own, so that none waits on another: from the lowest bits, the bits of both codes (of the
-// first alone where nothing follows that fits; the first alone also has its value entry) in byte
-// 0, the first coefficient's position (its run) in byte 1, the second's in byte 2, the first
+// first alone where nothing follows that fits) in byte 0, the first coefficient's position (its run) in byte 1, the second's in byte 2, the first
 // value in bits 24-39, the second in 40-55, and the positions both count in the top byte (the
 // second counts 1 after its run, none for nothing that fits, 64 for an end of block, so that it
 // takes the position past the block); 0 where the bits do not begin with a coefficient that fits.
@@ -57,8 +51,10 @@ constexpr uint64_t pair_lookahead_entry(int first_run, int16_t first_value, int 
 
 enum class TableClass { dc, ac };
 
-// The lookaheads of the table (pair and skip lookaheads for AC tables only, the pair lookahead
-// only `with_pairs`: left as it is, all zero, it costs speed, never a different result).
+// The lookaheads of the table (the pair lookahead for AC tables only, and only `with_pairs`: left
+// as it is, all zero, it costs speed, never a different result).
 void fill_lookahead(HuffTable& table, TableClass table_class, bool with_pairs);
+// The skip lookahead of an AC table whose lookahead is filled (all zero, it too costs only speed).
+void fill_skip_lookahead(HuffTable& table);
 
 }  // namespace jpeg

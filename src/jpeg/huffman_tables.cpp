@@ -108,6 +108,15 @@ uint16_t read_table_definition(const uint8_t* p, uint16_t remaining) {
 
 }  // namespace
 
+void fill_skip_lookaheads() {
+    for (int c = 0; c < state.component_count; ++c) {
+        HuffTable& table = state.ac_tables[state.scan_components[c].ac_table];
+        if (table.skip_lookahead_filled) continue;
+        fill_skip_lookahead(table);
+        table.skip_lookahead_filled = true;
+    }
+}
+
 void read_dht_segment() {
     const uint16_t length = read_segment_length();
     if (length > SEGMENT_LIMIT) {

@@ -9,6 +9,7 @@
 #include "jpeg/block_decoding.h"
 #include "jpeg/colour_conversion.h"
 #include "jpeg/decoder_state.h"
+#include "jpeg/huffman_tables.h"
 #include "jpeg/simd_form.h"
 #include "output/band_writers.h"
 #include "output/block_writers.h"
@@ -160,6 +161,11 @@ void run_bands(const ScanRoutines& routines) {
     const output::ColumnSpan shown = shown_columns(routines, mcu_width);
     const int32_t first_shown = shown.begin / mcu_width * mcu_width;
     const int32_t past_shown = std::min<int32_t>(shown.end, state.image_width);
+    // Codes are read and dropped in one-eighth size, for the colour components of monochrome and
+    // in the MCUs outside the columns shown.
+    if (state.output_mode == output::MODE_EIGHTH || state.output_mode == output::MODE_MONOCHROME || first_shown > 0 ||
+        past_shown < state.image_width)
+        fill_skip_lookaheads();
     for (int32_t y = 0; y < state.image_height; y += band_height) {
         const auto band_y = static_cast<int16_t>(y);
         // MS-DOS notices a pending break here.

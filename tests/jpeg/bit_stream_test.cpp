@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "jpeg/bit_reader.h"
 #include "jpeg/block_decoding.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/huffman_tables.h"
+#include "jpeg/simd_form.h"
 #include "support/program_session.h"
 #include "support/segment_bytes.h"
 
@@ -20,11 +26,21 @@ std::string tables() {
                                  test_support::huffman_definition(0x10, {1, 2}, {0x08, 0x00, 0x18}));
 }
 
-// One block read by the bit reader's own steps, up to its end of block or its 64th position.
+// One block read by the bit reader's own steps, up to its end of block or its 64th position: the
+// DC difference into the predictor (a category above 16 is an invalid code), the AC codes and
+// their magnitude bits.
 void read_block_by_bit_reader() {
-    jpeg::get_bits(static_cast<int16_t>(jpeg::decode_huffman_symbol(state.dc_tables[0])));
+    const uint16_t category = jpeg::decode_huffman_symbol(state.dc_tables[0]);
+    if (category > 16) jpeg::stop_on_invalid_code();
+    const auto size = static_cast<int16_t>(category);
+    state.components[0].dc_pred =
+        static_cast<int16_t>(state.components[0].dc_pred + jpeg::extend(jpeg::get_bits(size), size));
     for (int l = 1; l < 64;) {
         const uint16_t rs = jpeg::decode_huffman_symbol(state.ac_tables[0]);
+        if (rs == 0xF0) {
+            l += 16;
+            continue;
+        }
         if ((rs & 15) == 0) break;
         jpeg::get_bits(static_cast<int16_t>(rs & 15));
         l += (rs >> 4) + 1;
@@ -49,6 +65,7 @@ protected:
         state.component_count = 1;
         state.components[0] = {1, 1, 1, 0, 0};
         state.scan_components[0] = {1, 0, 0, 0};
+        jpeg::fill_skip_lookaheads();
         for (int16_t& q : state.quant_tables[0].values) q = 1;
         for (int16_t& q : state.quant_tables[0].transposed) q = 1;
     }
@@ -97,6 +114,130 @@ TEST_F(BitStreamHandover, LeavesTheReaderAsTheBitReaderDoes) {
                                          << got.bit_count << "/" << expected.bit_count;
             }
         }
+    }
+}
+
+// Tables of odd shapes, each under the same DC table, against the bit-by-bit steps: for every
+// value of the 12 bits a block's AC codes start with, after a DC code of 1, 7 or 26 bits and before
+// bits of no pattern (FFh bytes stuffed, then the end of the image), four one-block MCUs read by
+// each decoder end where the bit reader ends them, with the same predictor, or stop with the same
+// message. Among the tables: codes whose magnitude bits run past the bits looked up, codes of
+// every length up to 16, sequences that are no code, no end of block at all (blocks end on their
+// 64th position), and counts that overflow the code space.
+class OddTables : public ::testing::Test {
+protected:
+    struct Outcome {
+        std::optional<int> exit_code;
+        std::string output;
+        ReaderState reader;
+        int16_t prediction;
+        bool operator==(const Outcome&) const = default;
+    };
+    void define(const std::string& definitions) {
+        session.open_input(definitions);
+        state.bit_count = 0;
+        ASSERT_FALSE(session.call(jpeg::read_dht_segment));
+        state.component_count = 1;
+        state.scan_components[0] = {1, 0, 0, 0};
+        jpeg::fill_skip_lookaheads();
+    }
+    // The data are put straight into the read buffer, which the reader never needs to refill:
+    // they end in a marker.
+    Outcome after(const std::string& data, void (*read)()) {
+        std::memcpy(state.read_buffer, data.data(), data.size());
+        state.next_byte = state.read_buffer;
+        state.bytes_left = static_cast<int16_t>(data.size());
+        state.bit_count = 0;
+        state.bit_buffer = 0;
+        state.component_count = 1;
+        state.components[0] = {1, 1, 1, 0, 0};
+        state.scan_components[0] = {1, 0, 0, 0};
+        for (int16_t& q : state.quant_tables[0].values) q = 1;
+        for (int16_t& q : state.quant_tables[0].transposed) q = 1;
+        // The console's own bytes: converting all that was printed for every case would cost more
+        // than the cases.
+        const std::string& printed = machine.machine.console.output();
+        const size_t printed_before = printed.size();
+        std::optional<int> exit_code;
+        for (int mcu = 0; mcu < 4 && !exit_code; ++mcu) exit_code = session.call(read);
+        // Where the program stopped, only what it printed and returned is seen.
+        if (exit_code) return {exit_code, printed.substr(printed_before), {}, 0};
+        return {exit_code, "", {state.next_byte - state.read_buffer, state.bytes_left, state.bit_buffer, state.bit_count},
+                state.components[0].dc_pred};
+    }
+    test_support::TestMachine machine;
+    test_support::ProgramSession session{machine};
+};
+
+// Bits, first highest, into bytes with an FFh followed by its stuffed zero; a tail of ones.
+std::string scan_bytes(const std::vector<bool>& bits) {
+    std::string bytes;
+    for (size_t k = 0; k < bits.size(); k += 8) {
+        int byte = 0;
+        for (size_t b = k; b < k + 8; ++b) byte = byte << 1 | (b < bits.size() ? bits[b] : 1);
+        bytes.push_back(static_cast<char>(byte));
+        if (byte == 0xFF) bytes.push_back('\0');
+    }
+    return bytes;
+}
+
+TEST_F(OddTables, EveryDecoderReadsTheCodesAsTheBitReaderDoes) {
+    // DC: 0 -> category 0, 10 -> 5, 110 -> 17 (damaged), 1110000000 -> 16, 1110000001 -> 15.
+    const std::string dc =
+        test_support::huffman_definition(0x00, {1, 1, 1, 0, 0, 0, 0, 0, 0, 2}, {0x00, 0x05, 0x11, 0x10, 0x0F});
+    const std::string dc_codes[] = {"0", "1000110", "111000000011110000111100001"};  // 0, -25, a 16-bit difference
+    std::vector<uint8_t> typical = {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06,
+                                    0x13, 0x51, 0x61, 0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xA1, 0x08,
+                                    0x23, 0x42, 0xB1, 0xC1, 0x15, 0x52, 0xD1, 0xF0, 0x24, 0x33, 0x62, 0x72, 0x82};
+    for (int run = 0; run < 16; ++run)
+        for (int size = 1; size <= 10; ++size)
+            if (std::find(typical.begin(), typical.end(), run << 4 | size) == typical.end())
+                typical.push_back(static_cast<uint8_t>(run << 4 | size));
+    struct Table {
+        const char* shape;
+        std::vector<int> counts;
+        std::vector<uint8_t> symbols;
+    } const tables[] = {
+        {"an encoder's", {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 125}, typical},
+        {"short codes of long magnitudes", {0, 3, 2}, {0x0A, 0x0F, 0x00, 0xF5, 0x1E}},
+        {"every length once", std::vector<int>(16, 1),
+         {0x01, 0x00, 0xF0, 0x11, 0x02, 0xE3, 0x21, 0x05, 0x31, 0x0F, 0x41, 0x51, 0x61, 0x71, 0x81, 0x91}},
+        {"sequences that are no code", {1, 0, 1, 1}, {0x01, 0x00, 0x11}},
+        {"no end of block", {1, 2}, {0xF0, 0x31, 0x05}},
+        {"counts past the code space", {1, 3, 0, 9}, {0x02, 0x00, 0xF0, 0x21, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A}},
+    };
+    const jpeg::McuDecoders decoders = jpeg::mcu_decoders(jpeg::simd_form());
+    const struct {
+        const char* name;
+        void (*read)();
+    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc}, {"skip_mcu", jpeg::skip_mcu}, {"full", decoders.full}};
+    uint32_t noise = 12345;
+    for (const Table& table : tables) {
+        define(test_support::segment(dc + test_support::huffman_definition(0x10, table.counts, table.symbols)));
+        int stopped = 0;
+        for (uint32_t start = 0; start < 4096; ++start) {
+            std::vector<bool> bits;
+            for (const char bit : dc_codes[start % 3]) bits.push_back(bit == '1');
+            for (int b = 11; b >= 0; --b) bits.push_back(start >> b & 1);
+            for (int b = 0; b < 200; ++b) {
+                noise = noise * 1103515245 + 12345;
+                bits.push_back(noise >> 16 & 1);
+            }
+            const std::string data = scan_bytes(bits) + "\xFF\xD9";
+            const Outcome expected = after(data, read_block_by_bit_reader);
+            if (expected.exit_code) ++stopped;
+            for (const auto& way : ways) {
+                const Outcome got = after(data, way.read);
+                ASSERT_EQ(got, expected) << table.shape << " table, " << way.name << ", AC bits " << start
+                                         << ": at " << got.reader.next_byte << "/" << expected.reader.next_byte
+                                         << ", bits " << got.reader.bit_count << "/" << expected.reader.bit_count
+                                         << ", exit " << got.exit_code.value_or(-1) << "/"
+                                         << expected.exit_code.value_or(-1);
+            }
+        }
+        // Both ways of ending are among the cases of every table.
+        EXPECT_GT(stopped, 0) << table.shape;
+        EXPECT_LT(stopped, 4096) << table.shape;
     }
 }
 

@@ -52,6 +52,7 @@ protected:
             state.components[c] = {static_cast<int16_t>(c + 1), 1, 1, 0, 0};
             state.scan_components[c] = {static_cast<int16_t>(c + 1), 0, 0, static_cast<int16_t>(c)};
         }
+        jpeg::fill_skip_lookaheads();
         for (int16_t& q : state.quant_tables[0].values) q = 256;
         for (int16_t& q : state.quant_tables[0].transposed) q = 256;
     }
@@ -165,27 +166,25 @@ TEST_F(BlockDecoding, QuickModeKeepsTheMeanSampleAndNothingElse) {
     EXPECT_EQ(state.bit_count, 1);
 }
 
-// The value lookaheads of both tables above over every 10-bit prefix: codes with their
-// magnitude bits come with the extended value (end of block and sixteen zeros with none); the
-// damaged DC category 17 and no code are left to the bit-by-bit steps (entry 0).
-TEST_F(BlockDecoding, ValueLookaheadsHoldCodesWithTheirValues) {
+// The lookaheads of both tables above over every 10-bit prefix: each code with its length, the
+// damaged DC category 17 too (the decoders refuse it); no code, 0.
+TEST_F(BlockDecoding, LookaheadsHoldTheCodesTheBitsBeginWith) {
     set_up("");
+    using jpeg::lookahead_entry;
     for (uint32_t bits = 0; bits < 1024; ++bits) {
-        uint32_t dc = 0, ac = 0;
-        if (bits >> 9 == 0) dc = jpeg::value_lookahead_entry(1, 0, 0);
-        if (bits >> 8 == 0b10) dc = jpeg::value_lookahead_entry(5, 3, jpeg::extend(bits >> 5 & 7, 3));
+        uint16_t dc = 0, ac = 0;
         if (bits >> 9 == 0)
-            ac = jpeg::value_lookahead_entry(1, 0x00, 0);
+            dc = lookahead_entry(1, 0), ac = lookahead_entry(1, 0x00);
         else if (bits >> 8 == 0b10)
-            ac = jpeg::value_lookahead_entry(2, 0xF0, 0);
+            dc = lookahead_entry(2, 3), ac = lookahead_entry(2, 0xF0);
         else if (bits >> 7 == 0b110)
-            ac = jpeg::value_lookahead_entry(4, 0xF1, bits >> 6 & 1 ? 1 : -1);
+            dc = lookahead_entry(3, 0x11), ac = lookahead_entry(3, 0xF1);
         else if (bits >> 6 == 0b1110)
-            ac = jpeg::value_lookahead_entry(5, 0x01, bits >> 5 & 1 ? 1 : -1);
-        ASSERT_EQ(state.dc_tables[0].value_lookahead[bits], dc) << bits;
-        ASSERT_EQ(state.ac_tables[0].value_lookahead[bits], ac) << bits;
+            ac = lookahead_entry(4, 0x01);
+        ASSERT_EQ(state.dc_tables[0].lookahead[bits], dc) << bits;
+        ASSERT_EQ(state.ac_tables[0].lookahead[bits], ac) << bits;
     }
-    EXPECT_EQ(jpeg::value_lookahead_entry(5, 0x01, -1), 0xFFFF0105u);
+    EXPECT_EQ(lookahead_entry(4, 0x01), 0x0401);
 }
 
 // The pair lookahead of the AC table above: a coefficient with what follows it in the same 10
@@ -211,24 +210,33 @@ TEST_F(BlockDecoding, PairLookaheadHoldsACoefficientAndWhatFollowsIt) {
 }
 
 // The skip lookahead of the AC table above: every code with its magnitude bits that fits in the
-// 11 bits, none after an end of block, with the advance of all and of all but the last.
+// 12 bits, none after an end of block, then one whose magnitude bits run past them, up to 15
+// bits in all; with the advance of all and the last position they may all be taken from (none
+// where the codes before the last already end the block).
 TEST_F(BlockDecoding, SkipLookaheadHoldsTheCodesThatFitUpToAnEndOfBlock) {
     set_up("");
     using jpeg::skip_lookahead_entry;
     struct Case {
         const char* bits;
-        uint32_t entry;
+        uint16_t entry;
+        int length, last_start, advance;  // the fields, read back
     } cases[] = {
-        {"0" "1111111111", skip_lookahead_entry(1, 0, 64)},          // end of block alone
-        {"10" "0" "10101010", skip_lookahead_entry(3, 16, 80)},      // nothing after the end of block
-        {"10" "10" "0" "111111", skip_lookahead_entry(5, 32, 96)},   // sixteen zeros twice, then the end
-        {"11101" "11101" "0", skip_lookahead_entry(11, 2, 66)},      // filling all eleven
-        {"1101" "10" "11111", skip_lookahead_entry(6, 16, 32)},      // then nothing that fits
-        {"11101" "11101" "1", skip_lookahead_entry(10, 1, 2)},       // a code cut off at the end
-        {"11111111111", 0},                                          // no code
+        {"0" "11111111111", skip_lookahead_entry(1, 0, 64), 1, 63, 63},             // end of block alone
+        {"10" "0" "101010101", skip_lookahead_entry(3, 16, 80), 3, 47, 63},         // nothing after the end of block
+        {"10" "10" "0" "1111111", skip_lookahead_entry(5, 32, 96), 5, 31, 63},      // sixteen zeros twice, then the end
+        {"11101" "11101" "0" "1", skip_lookahead_entry(11, 2, 66), 11, 61, 63},     // an end of block in the eleventh
+        {"1100" "1101" "1110", skip_lookahead_entry(13, 32, 33), 13, 31, 33},        // the third code's bit past the twelve
+        {"1101" "10" "111111", skip_lookahead_entry(6, 16, 32), 6, 47, 32},         // then nothing that fits
+        {"10" "10" "10" "10" "0" "111", skip_lookahead_entry(9, 64, 128), 9, 0, 63},  // never taken: the block ends before the last
+        {"111111111111", 0, 0, 0, 0},                                               // no code
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(state.ac_tables[0].skip_lookahead[std::stoi(c.bits, nullptr, 2)], c.entry) << c.bits;
+    for (const Case& c : cases) {
+        const uint16_t entry = state.ac_tables[0].skip_lookahead[std::stoi(c.bits, nullptr, 2)];
+        EXPECT_EQ(entry, c.entry) << c.bits;
+        EXPECT_EQ(entry & 15, c.length) << c.bits;
+        EXPECT_EQ(entry >> 4 & 63, c.last_start) << c.bits;
+        EXPECT_EQ(entry >> 10, c.advance) << c.bits;
+    }
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ CoreDecoded decode_with_core(const std::string& jpeg, CoreConversion conversion,
                     state.restart_countdown = static_cast<int16_t>(state.restart_interval + 1);
                 } else if (marker == 0xDA) {
                     read_scan_header();
+                    jpeg::fill_skip_lookaheads();
                     decode_scan(conversion, keep_pixels, result);
                     const uint8_t first = jpeg::read_byte();
                     uint8_t code = first;
