@@ -33,7 +33,8 @@ class PortBus;
 
 // How the simulated board misbehaves, for the tests of the driver's failure paths. A change
 // takes effect at the board's next access that the bus does not run on its own (status reads,
-// plain register words, pixel rows, direct pixel writes, staged loader bytes: board_stream.h).
+// plain register words, command words, pixel rows, direct pixel writes, staged loader bytes:
+// board_stream.h).
 struct BoardSettings {
     bool second_method_only = false;     // identification by the status word only
     uint8_t identification_byte = 0x45;  // what REG_ID answers

@@ -1,6 +1,6 @@
 // What the port bus may run on its own: status reads in either regime, unless the board is
 // stuck or counting down to its identification answer; the register words that only set a
-// register; the staged bytes of an open loader record; a pixel row of a 24-bit write or read
+// register; a command word with parameters to come, while the mailbox is empty; the staged bytes of an open loader record; a pixel row of a 24-bit write or read
 // (unless the row's first pixel has shown four bytes), as far as the pixels stay inside the
 // window (a write) or the frame (a read), the row's end included when it lies there; and direct
 // pixel writes while no transfer is open. The accesses of every other state come to the board,
@@ -39,6 +39,15 @@ void BoardDevice::open_stream(BoardStream& s) {
         s.column = x_;
         s.width_port = PortBus::board_port(base_index_, REG_WIDTH);
         s.width = width_;
+    }
+    // The command word must find the firmware ready and the mailbox empty; with the hang
+    // setting, the word that reaches its count must come to the board.
+    if (regime_ == Regime::firmware && plain_words && s.status_port != BoardStream::NO_PORT && !mailbox_.waiting &&
+        settings.hang_after_words == 0) {
+        s.command_port = PortBus::board_port(base_index_, REG_COMMAND);
+        s.parameter_counts = PARAMETER_COUNTS.data();
+        s.busy_after_command = BUSY_READS;
+        s.command_taken = false;
     }
     if (regime_ == Regime::loader) {
         if (!plain_words || !record_open_) return;
@@ -95,6 +104,8 @@ void BoardDevice::open_stream(BoardStream& s) {
 }
 
 void BoardDevice::close_stream(const BoardStream& s) {
+    // Before the busy reads: the stream has counted those after the command word already.
+    if (s.command_taken) mailbox_word(s.command);
     if (s.status_port != BoardStream::NO_PORT) busy_reads_ = s.busy_reads;
     if (s.column_port != BoardStream::NO_PORT) {
         x_ = s.column;

@@ -1,6 +1,7 @@
 // The steady part of the board's data phases, run by the port bus without calling the board:
 // the pixels of a row of a 24-bit write or read, the direct pixel writes, the loader's staged
-// bytes, the words that only set a register, and the status reads of the ready polls. After
+// bytes, the words that only set a register, the command word that opens the mailbox, and the
+// status reads of the ready polls. After
 // every access the bus hands to the board, the board opens in it what its state lets the next
 // accesses do (BoardDevice::open_stream); before the next such access it takes it back
 // (BoardDevice::close_stream) with everything the stream did, and the stream is closed with
@@ -67,6 +68,17 @@ struct BoardStream {
     uint32_t first_column_stored = 0, columns_stored = 0;
     uint32_t first_line_stored = 0, lines_stored = 0;
 
+    // A command word at REG_COMMAND that opens the mailbox for its parameters: one whose count
+    // `parameter_counts` gives for its number, not 0 (a command without parameters runs at
+    // once). The stream keeps it in `command` for the board, and the board busy for
+    // `busy_after_command` status reads. Open only while the board is ready for a command
+    // word and nothing waits in its mailbox; one word at most.
+    uint32_t command_port = NO_PORT;
+    const uint8_t* parameter_counts = nullptr;
+    uint32_t busy_after_command = 0;
+    bool command_taken = false;
+    uint16_t command = 0;
+
     // Status reads: BUSY for the first busy_reads of them, then `status`. Open only while
     // nothing but a status read's count changes what a status read answers.
     static constexpr uint16_t BUSY_STATUS = 0xFFFF;
@@ -85,7 +97,8 @@ struct BoardStream {
         board = nullptr;
         write_word_port = write_byte_port = read_word_port = read_byte_port = NO_PORT;
         start = nullptr;
-        column_port = width_port = line_port = colour_port = status_port = staging_port = NO_PORT;
+        column_port = width_port = line_port = colour_port = status_port = staging_port = command_port = NO_PORT;
+        command_taken = false;
     }
 
     // Each takes the access, and then returns true, when it is the stream's.
@@ -108,7 +121,18 @@ struct BoardStream {
             width = value;
             return true;
         }
-        return false;
+        return port == command_port && take_command(value);
+    }
+
+    // Out of line: the accesses above stay small enough to inline at every port access.
+    [[gnu::noinline]] bool take_command(uint16_t value) {
+        const uint8_t count = static_cast<uint8_t>(value >> 8);
+        if (busy_reads != 0 || count == 0 || count != parameter_counts[value & 0xFF]) return false;
+        command = value;
+        command_taken = true;
+        command_port = NO_PORT;
+        busy_reads = busy_after_command;
+        return true;
     }
 
     bool out8(uint32_t port, uint8_t value) {

@@ -24,6 +24,7 @@ constexpr uint16_t WIDTH = BASE + 0x00, START = BASE + 0x02, X = BASE + 0x04, Y_
 // The accesses of a case; what it reads goes into `read`.
 struct Ports {
     machine::PortBus& bus;
+    machine::BoardDevice& board;
     std::vector<uint16_t>& read;
 
     // A board that stays busy (in its loader, say) is given up on.
@@ -129,6 +130,7 @@ struct Outcome {
     std::vector<uint8_t> frame;
     std::vector<uint16_t> read;
     uint64_t violations = 0;
+    uint32_t mailbox_words = 0;
     std::string violation_list;
     bool firmware_running = false;
 };
@@ -143,12 +145,13 @@ Outcome run_case(const std::function<void(Ports&)>& accesses, bool traced) {
     std::ostringstream trace;
     if (traced) m->bus.start_trace(trace);
     Outcome outcome;
-    Ports ports{m->bus, outcome.read};
+    Ports ports{m->bus, m->board, outcome.read};
     accesses(ports);
     m->bus.finish_trace();
     const uint8_t* frame = m->board.frame_pixels();
     outcome.frame.assign(frame, frame + machine::BoardDevice::MEMORY_PIXELS * 3);
     outcome.violations = m->board.violation_count();
+    outcome.mailbox_words = m->board.mailbox_words();
     outcome.violation_list = m->board.violation_list();
     outcome.firmware_running = m->board.firmware_running();
     return outcome;
@@ -370,6 +373,47 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
              p.bus.out16(COMMAND, board::SET_DISPLAY_MODE);  // refused: busy until reset
              p.statuses(5);
          }, true},
+        {"command words twice in a row, while busy, unknown, miscounted and without parameters", [](Ports& p) {
+             p.ready();
+             p.bus.out16(COMMAND, board::SET_WINDOW);
+             p.ready();
+             p.bus.out16(COMMAND, board::SET_DISPLAY_MODE);  // the window's parameters never came
+             p.ready();
+             p.bus.out16(PARAM, 2);
+             p.bus.out16(COMMAND, board::TRANSFER_CONTROL);  // while busy after the parameter
+             p.statuses(4);
+             p.command(0x0177, {5});  // no such command
+             p.command(0x0203, {1, 2});  // SET_DISPLAY_MODE announcing two parameters
+             p.command(0x0003, {});      // and none
+             p.command(board::SET_WINDOW, {0, 0, 300, 200});
+             p.statuses(1);
+             p.open(1, 0, 22, 4);
+             p.write_pixels(0, 4);
+             p.close();
+         }, true},
+        {"a command word with the unlock sequence under way", [](Ports& p) {
+             p.ready();
+             p.bus.out8(CONTROL, p.bus.in8(CONTROL));
+             p.bus.out16(COMMAND, board::SET_DISPLAY_MODE);
+             p.ready();
+             p.bus.out16(PARAM, 1);
+             p.ready();
+             p.bus.out16(X, 400);
+             p.bus.out16(Y_STATUS, 400);
+             p.bus.out16(COMMAND, board::SET_DISPLAY_MODE);  // breaks the sequence
+             for (uint8_t byte : {0x45, 0x4E, 0x48}) p.bus.out8(PARAM, byte);
+             p.statuses(4);
+         }, true},
+        {"the board hanging at the command word that reaches its count", [](Ports& p) {
+             p.board.settings.hang_after_words = p.board.mailbox_words() + 3;
+             p.read.push_back(p.bus.in8(CONTROL));  // the board sees the setting from here
+             p.command(board::SET_DISPLAY_MODE, {1});
+             p.ready();
+             p.bus.out16(COMMAND, board::TRANSFER_CONTROL);
+             p.statuses(5);  // busy for ever from the command word on
+             p.bus.out16(PARAM, 1);
+             p.statuses(2);
+         }, true},
         {"the firmware uploaded again through the loader", [](Ports& p) {
              p.unlock();
              p.upload([](uint16_t i) { return i; });
@@ -449,6 +493,7 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
         EXPECT_EQ(traced.violations != 0, c.violates) << traced.violation_list;
         EXPECT_EQ(streamed.violation_list, traced.violation_list);
         EXPECT_EQ(streamed.violations, traced.violations);
+        EXPECT_EQ(streamed.mailbox_words, traced.mailbox_words);
         EXPECT_EQ(streamed.read, traced.read);
         EXPECT_EQ(streamed.firmware_running, traced.firmware_running);
         EXPECT_TRUE(streamed.frame == traced.frame) << "frame memory differs";
@@ -462,7 +507,7 @@ TEST(BoardStream, ATraceStartedInTheMiddleOfARowSeesEveryAccessAfterIt) {
     ASSERT_EQ(board::init_board(-1), board::BOARD_OK);
     machine::set_current(nullptr);
     std::vector<uint16_t> read;
-    Ports p{m.bus, read};
+    Ports p{m.bus, m.board, read};
     p.open(1, 0, 0, 100);
     p.write_pixels(0, 40);
     p.bus.out16(DATA, 0x0201);
