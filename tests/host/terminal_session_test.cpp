@@ -67,16 +67,20 @@ public:
         return false;
     }
     bool finished() { return fs::exists(directory_ + "/done"); }
-    // The Viewer drops the keys that come before it starts, so the key is pressed again until the
-    // run ends; but only every few seconds, since a key that arrives after the program gave the
-    // terminal back is echoed onto the main screen.
-    bool press_until_finished(const std::string& key) {
+    // The Viewer drops the keys that come before it starts, so the key is pressed again until
+    // `done` holds; but only every few seconds, since a key taken late would count twice: at the
+    // next file, or echoed onto the main screen after the program gave the terminal back.
+    template <typename Probe>
+    bool press_until(const std::string& key, Probe done) {
         int polls = 0;
         return wait_until([&] {
-            if (finished()) return true;
+            if (done()) return true;
             if (polls++ % 100 == 0) keys(key);
             return false;
         });
+    }
+    bool press_until_finished(const std::string& key) {
+        return press_until(key, [this] { return finished(); });
     }
     std::string file(const std::string& name) { return test_support::read_file(directory_ + "/" + name); }
 
@@ -219,17 +223,9 @@ TEST_F(TerminalSessionTest, TheListingsShowOverThePictureAndStayOnTheMainScreenA
                pane->text().find("ファイル名 = B.JPG") != std::string::npos;
     })) << pane->text();
     EXPECT_NE(pane->text().find(TITLE), std::string::npos);
-    // The Viewer drops the keys that come before it starts, and space at the second file would end
-    // the run: space whenever the screen has stood still since the last look, until the second
-    // file is up.
-    std::string last_look;
-    ASSERT_TRUE(pane->wait_until([&] {
-        if (pane->text().find("ファイル名 = C.JPG") != std::string::npos) return true;
-        std::string look = pane->capture();
-        if (look == last_look) pane->keys("Space");
-        last_look = look;
-        return false;
-    })) << pane->text();
+    // Space at the second file would end the run: space until the second file is up.
+    ASSERT_TRUE(pane->press_until("Space", [&] { return pane->text().find("ファイル名 = C.JPG") != std::string::npos; }))
+        << pane->text();
     // The listing is printed before the picture is drawn, and the terminal is redrawn a frame later.
     EXPECT_TRUE(pane->wait_until([&] { return pane->capture().find(COLOUR_CELL) != std::string::npos; }))
         << "the second picture is up";
