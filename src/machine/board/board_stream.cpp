@@ -1,10 +1,11 @@
 // What the port bus may run on its own: status reads in either regime, unless the board is
 // stuck or counting down to its identification answer; the register words that only set a
-// register; a command word with parameters to come, while the mailbox is empty; the staged bytes of an open loader record; a pixel row of a 24-bit write or read
-// (unless the row's first pixel has shown four bytes), as far as the pixels stay inside the
-// window (a write) or the frame (a read), the row's end included when it lies there; and direct
-// pixel writes while no transfer is open. The accesses of every other state come to the board,
-// which checks them one by one.
+// register; a command word with parameters to come, while the mailbox is empty; the staged
+// bytes of an open loader record; a pixel row of a 24-bit write or read (unless the row's first
+// pixel has shown four bytes), as far as the pixels stay inside the window (a write) or the
+// frame (a read), the row's end included when it lies there; and direct pixel writes while no
+// transfer is open. The accesses of every other state come to the board, which checks them one
+// by one.
 #include <algorithm>
 
 #include "machine/board/board_device.h"
@@ -81,8 +82,9 @@ void BoardDevice::open_stream(BoardStream& s) {
         return;
     }
     const bool writing = t.kind == TransferKind::write_pixels;
-    if ((!writing && t.kind != TransferKind::read_pixels) || (writing && (!plain_words || !frame_written)) || !t.row_open ||
-        t.size == PixelSize::bytes4 || t.second_half || s.status_port == BoardStream::NO_PORT || t.column >= t.width)
+    if ((!writing && t.kind != TransferKind::read_pixels) || (writing && (!plain_words || !frame_written)) ||
+        !t.row_open || t.size == PixelSize::bytes4 || t.second_half || s.status_port == BoardStream::NO_PORT ||
+        t.column >= t.width)
         return;
     const uint32_t x = uint32_t{t.x} + t.column;
     const uint32_t y = uint32_t{t.y} + t.row;

@@ -1,14 +1,13 @@
 // The steady part of the board's data phases, run by the port bus without calling the board:
 // the pixels of a row of a 24-bit write or read, the direct pixel writes, the loader's staged
 // bytes, the words that only set a register, the command word that opens the mailbox, and the
-// status reads of the ready polls. After
-// every access the bus hands to the board, the board opens in it what its state lets the next
-// accesses do (BoardDevice::open_stream); before the next such access it takes it back
-// (BoardDevice::close_stream) with everything the stream did, and the stream is closed with
-// close(): a part whose port is NO_PORT (or, for a row, whose `start` is null) is not open, and
-// open_stream sets every field of a part it opens. An access the stream does not take goes to
-// the board, which checks it in full; so a stream holds only accesses the board's protocol
-// allows, each doing exactly what the board would do with it.
+// status reads of the ready polls. After every access the bus hands to the board, the board
+// opens in it what its state lets the next accesses do (BoardDevice::open_stream); before the
+// next such access it takes it back (BoardDevice::close_stream) with everything the stream did,
+// and the stream is closed with close(): a part whose port is NO_PORT (or, for a row, whose
+// `start` is null) is not open, and open_stream sets every field of a part it opens. An access
+// the stream does not take goes to the board, which checks it in full; so a stream holds only
+// accesses the board's protocol allows, each doing exactly what the board would do with it.
 #pragma once
 
 #include <algorithm>
