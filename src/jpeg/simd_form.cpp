@@ -4,6 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__)
+// The C library's header is written in C: its _Bool is C++'s bool (clang knows no other).
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#endif
+
 namespace jpeg {
 namespace {
 
@@ -11,7 +18,10 @@ constexpr std::array<const char*, 3> NAMES = {"scalar", "sse2", "avx2"};
 
 std::span<const SimdForm> processor_forms() {
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    // From what the C library's loader found out at start: asking the processor again (the
+    // compiler's own check does, once a process) traps to the hypervisor at every question in a
+    // virtual machine, some 40 µs a process.
+    static const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
     static constexpr SimdForm forms[] = {SimdForm::scalar, SimdForm::sse2, SimdForm::avx2};
     return {forms, avx2 ? 3u : 2u};
 #else
