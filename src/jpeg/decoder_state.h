@@ -49,9 +49,13 @@ struct HuffTable {
     uint16_t fast_symbol[FAST_LOOKUP_LIMIT];
     uint16_t symbols[256];  // a DC slot uses the first 16
     uint16_t lookahead[1 << LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
+    bool pair_lookahead_filled;  // written whole by the definition in the slot; all zero when not
+    bool skip_lookahead_filled;  // written whole for the definition in the slot, at its first scan that drops codes
+    // The two largest, last: a definition starts again from zero only the fields before them, and
+    // each is written where it is used, so that the pages of one a run never uses (any of a DC
+    // slot, the skip lookahead of a run that drops no codes) are never touched.
     uint64_t pair_lookahead[1 << LOOKAHEAD_BITS];      // jpeg/huffman_lookahead.h
     uint16_t skip_lookahead[1 << SKIP_LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
-    bool skip_lookahead_filled;  // all zero until a scan drops codes of the table
 };
 
 struct QuantTable {

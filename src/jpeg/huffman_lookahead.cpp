@@ -108,8 +108,9 @@ void fill_lookahead(HuffTable& table, TableClass table_class, bool with_pairs) {
     static_assert(FAST_LOOKUP_LIMIT >= 1 << LOOKAHEAD_BITS);
     table.long_code_start = std::max(table.first_length_index, int16_t{LOOKAHEAD_BITS});
     if (table_class != TableClass::ac) return;
-    if (with_pairs)
-        for (uint32_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.pair_lookahead[bits] = pair_entry_for(table, bits);
+    if (!with_pairs) return;
+    for (uint32_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.pair_lookahead[bits] = pair_entry_for(table, bits);
+    table.pair_lookahead_filled = true;
 }
 
 void fill_skip_lookahead(HuffTable& table) {

@@ -51,8 +51,8 @@ constexpr uint64_t pair_lookahead_entry(int first_run, int16_t first_value, int 
 
 enum class TableClass { dc, ac };
 
-// The lookaheads of the table (the pair lookahead for AC tables only, and only `with_pairs`: left
-// as it is, all zero, it costs speed, never a different result).
+// The lookaheads of the table (the pair lookahead for AC tables only, and only `with_pairs`, which
+// marks it filled; left all zero, it costs speed, never a different result).
 void fill_lookahead(HuffTable& table, TableClass table_class, bool with_pairs);
 // The skip lookahead of an AC table whose lookahead is filled (all zero, it too costs only speed).
 void fill_skip_lookahead(HuffTable& table);

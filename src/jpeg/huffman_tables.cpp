@@ -1,5 +1,6 @@
 #include "jpeg/huffman_tables.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "app/exit_codes.h"
@@ -27,9 +28,10 @@ bool holds_definition(const HuffTable& slot, const uint8_t* counts, const uint8_
     return true;
 }
 
-// The table of a definition, built in its slot.
+// The table of a definition, built in its slot; its lookaheads are left to those who fill them.
 void build_table(HuffTable& table, const uint8_t* counts, const uint8_t* symbols, TableClass table_class) {
-    table = HuffTable{};
+    const bool had_pairs = table.pair_lookahead_filled;
+    std::memset(&table, 0, offsetof(HuffTable, pair_lookahead));
     uint16_t total = 0;
     uint16_t code = 0;
     for (int i = 0; i < 16; ++i) {
@@ -60,6 +62,7 @@ void build_table(HuffTable& table, const uint8_t* counts, const uint8_t* symbols
     // One-eighth size keeps no AC coefficient, so it never needs the pair lookahead: left empty,
     // its entries send every code the one-at-a-time way.
     fill_lookahead(table, table_class, state.output_mode != output::MODE_EIGHTH);
+    if (had_pairs && !table.pair_lookahead_filled) std::memset(table.pair_lookahead, 0, sizeof table.pair_lookahead);
 }
 
 // One table definition from the bytes at p: class-and-identifier byte, sixteen code counts,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "jpeg/decoder_state.h"
+#include "output/output_mode.h"
 #include "support/program_session.h"
 #include "support/segment_bytes.h"
 
@@ -160,6 +161,25 @@ TEST_F(HuffmanTables, ARepeatedDefinitionLeavesTheSlotAsAFreshOneWould) {
         ASSERT_FALSE(parse(segment(huffman_definition(0x10, d.counts, d.symbols))).exit_code);
         EXPECT_EQ(std::memcmp(&state.ac_tables[0], &fresh, sizeof fresh), 0);
     }
+}
+
+// The pair and skip lookaheads are written whole only where they are used: a definition built
+// without pairs (one-eighth size) after one with them, or after a scan that filled its skip
+// lookahead, must keep nothing of the table before in either.
+TEST_F(HuffmanTables, ADefinitionKeepsNoLookaheadOfTheOneBefore) {
+    ASSERT_FALSE(parse(segment(huffman_definition(0x10, {0, 2, 1}, {0x01, 0x00, 0x11}))).exit_code);
+    state.component_count = 1;
+    state.scan_components[0].ac_table = 0;
+    jpeg::fill_skip_lookaheads();
+    const jpeg::HuffTable& table = state.ac_tables[0];
+    ASSERT_TRUE(table.pair_lookahead_filled);
+    ASSERT_TRUE(table.skip_lookahead_filled);
+
+    state.output_mode = output::MODE_EIGHTH;
+    ASSERT_FALSE(parse(segment(huffman_definition(0x10, {0, 1, 2}, {0x01, 0x00, 0x11}))).exit_code);
+    EXPECT_FALSE(table.pair_lookahead_filled);
+    EXPECT_FALSE(table.skip_lookahead_filled);
+    for (uint64_t entry : table.pair_lookahead) ASSERT_EQ(entry, 0u);
 }
 
 }  // namespace
