@@ -1,69 +1,87 @@
 #include "platform/shift_jis.h"
 
-#include <iconv.h>
+#include <algorithm>
 
-#include <cerrno>
+#include "platform/shift_jis_tables.h"
 
 namespace shift_jis {
 namespace {
 
-// Microsoft's code page 932 is the Shift-JIS of MS-DOS on the PC-98 for every character
-// the program prints. One converter for each direction, opened at its first use and kept for the
-// thread: opening one costs more than most conversions.
-class Converter {
-public:
-    Converter(const char* to, const char* from)
-        : cd_(iconv_open(to, from)), from_utf8_(std::string_view(from) == "UTF-8") {}
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    std::string convert(std::string_view input, std::string_view replacement) {
-        std::string out;
-        out.reserve(input.size() * 2);
-        char buffer[256];
-        char* in = const_cast<char*>(input.data());
-        size_t in_left = input.size();
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        while (in_left > 0) {
-            char* dst = buffer;
-            size_t dst_left = sizeof buffer;
-            size_t result = iconv(cd_, &in, &in_left, &dst, &dst_left);
-            out.append(buffer, dst - buffer);
-            if (result == static_cast<size_t>(-1) && errno != E2BIG) {
-                // An invalid or unconvertible sequence: replace one byte (or, for UTF-8 input,
-                // one whole character) and go on.
-                size_t skip = 1;
-                if (from_utf8_) {
-                    skip = utf8_length(static_cast<unsigned char>(*in));
-                    if (skip > in_left) skip = in_left;
-                } else if (is_lead_byte(static_cast<unsigned char>(*in)) && in_left >= 2) {
-                    skip = 2;
-                }
-                out.append(replacement);
-                in += skip;
-                in_left -= skip;
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-            }
-        }
-        return out;
-    }
-
-private:
-    iconv_t cd_;
-    bool from_utf8_;
-};
+// The bytes of a character in code page 932 (one byte below 100h), or NO_CHARACTER.
+uint16_t encoding_of(uint32_t character) {
+    const auto found = std::lower_bound(ENCODINGS.begin(), ENCODINGS.end(), character,
+                                        [](const Encoding& entry, uint32_t wanted) { return entry.character < wanted; });
+    return found != ENCODINGS.end() && found->character == character ? found->bytes : NO_CHARACTER;
+}
 
 }  // namespace
 
-std::string from_utf8(std::string_view utf8) {
-    thread_local Converter converter("CP932", "UTF-8");
-    return converter.convert(utf8, "?");
+uint32_t utf8_character(const unsigned char* bytes, size_t length) {
+    constexpr uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    constexpr unsigned char LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    if (length == 1) return bytes[0] < 0x80 ? bytes[0] : NOT_UTF8;
+    uint32_t character = bytes[0] & LEAD_BITS[length];
+    for (size_t k = 1; k < length; ++k) {
+        if ((bytes[k] & 0xC0) != 0x80) return NOT_UTF8;
+        character = character << 6 | (bytes[k] & 0x3F);
+    }
+    const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
+    return character < SMALLEST[length] || surrogate || character > 0x10FFFF ? NOT_UTF8 : character;
 }
 
+void append_utf8(std::string& out, uint32_t character) {
+    if (character < 0x80) {
+        out.push_back(static_cast<char>(character));
+        return;
+    }
+    const int continuations = character < 0x800 ? 1 : character < 0x10000 ? 2 : 3;
+    constexpr unsigned char LEAD_MARKS[] = {0, 0xC0, 0xE0, 0xF0};
+    out.push_back(static_cast<char>(LEAD_MARKS[continuations] | character >> 6 * continuations));
+    for (int k = continuations - 1; k >= 0; --k) out.push_back(static_cast<char>(0x80 | (character >> 6 * k & 0x3F)));
+}
+
+// A sequence that is no UTF-8, or a character with no bytes, becomes one '?' for the bytes its
+// first byte says it takes (fewer at the end of the text).
+std::string from_utf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (size_t at = 0; at < utf8.size();) {
+        const size_t length = utf8_length(bytes[at]);
+        const uint32_t character = at + length <= utf8.size() ? utf8_character(bytes + at, length) : NOT_UTF8;
+        at += std::min(length, utf8.size() - at);
+        if (character != NOT_UTF8 && is_dropped(character)) continue;
+        const uint16_t encoded = character == NOT_UTF8 ? NO_CHARACTER : encoding_of(character);
+        if (encoded == NO_CHARACTER) {
+            out.push_back('?');
+        } else {
+            if (encoded > 0xFF) out.push_back(static_cast<char>(encoded >> 8));
+            out.push_back(static_cast<char>(encoded));
+        }
+    }
+    return out;
+}
+
+// A pair that stands for no character becomes one U+FFFD for its two bytes; a lead byte at the
+// end of the text, or a byte that is none, one for itself.
 std::string to_utf8(std::string_view sjis) {
-    thread_local Converter converter("UTF-8", "CP932");
-    return converter.convert(sjis, "\xEF\xBF\xBD");
+    constexpr uint16_t REPLACEMENT = 0xFFFD;
+    std::string out;
+    out.reserve(sjis.size() * 2);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sjis.data());
+    for (size_t at = 0; at < sjis.size();) {
+        uint16_t character = SINGLE_BYTE_CHARACTERS[bytes[at]];
+        if (!is_lead_byte(bytes[at]) || at + 1 == sjis.size()) {
+            ++at;
+        } else {
+            const PairRow& row = PAIR_ROWS[lead_index(bytes[at])];
+            const unsigned in_row = bytes[at + 1] - row.first_second_byte;
+            character = in_row < row.second_bytes ? PAIR_CHARACTERS[row.first_pair + in_row] : NO_CHARACTER;
+            at += 2;
+        }
+        append_utf8(out, character == NO_CHARACTER ? REPLACEMENT : character);
+    }
+    return out;
 }
 
 std::string StreamDecoder::feed(std::string_view sjis) {

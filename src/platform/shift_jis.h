@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,15 @@ std::string to_utf8(std::string_view sjis);
 constexpr bool is_lead_byte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
+
+// The character of the `length` bytes at `bytes` (utf8_length of the first), NOT_UTF8 where they
+// are no UTF-8 of one: a byte that begins none, a byte after the first that is no continuation, a
+// longer form than the character needs, a surrogate, a value past U+10FFFF.
+constexpr uint32_t NOT_UTF8 = 0xFFFFFFFF;
+uint32_t utf8_character(const unsigned char* bytes, size_t length);
+
+// The UTF-8 of a character (U+0000 to U+10FFFF), after what `out` holds.
+void append_utf8(std::string& out, uint32_t character);
 
 // The length of the UTF-8 sequence that begins with `lead` (1 for a byte that begins none).
 constexpr size_t utf8_length(unsigned char lead) {
