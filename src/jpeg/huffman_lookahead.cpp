@@ -66,23 +66,42 @@ bool is_sixteen_zeros(int symbol) { return symbol == 0xF0; }
 // The positions a code moves on by: its run and one, 16, or 64 for an end of block.
 int advance_of(int symbol) { return is_coefficient(symbol) ? (symbol >> 4) + 1 : is_sixteen_zeros(symbol) ? 16 : 64; }
 
-// The skip entry of `width` bits (0 to SKIP_LOOKAHEAD_BITS), the first highest: the code they
-// begin with, then the entry of the bits after it among `narrower`, the entries of every smaller
-// width (those of width w from index 2^w on), or where its magnitude bits run past the bits that
-// code alone, as far as an entry of the full width may take. Only an end of block ends them
-// early: codes past the block's end leave an advance before the last that is never taken.
-uint16_t skip_entry_for(const HuffTable& table, uint32_t bits, int width, const uint16_t* narrower) {
-    const Code code = code_at(table, bits, width);
-    if (code.length == 0) return 0;
-    const int length = code.length + (code.symbol & 15);
-    const int advance = advance_of(code.symbol);
-    if (length > width)
-        return length - width <= SKIP_ENTRY_MAX_BITS - SKIP_LOOKAHEAD_BITS ? skip_lookahead_entry(length, 0, advance) : 0;
-    const int rest = width - length;
-    const uint16_t after = advance >= 64 ? 0 : narrower[(1u << rest) + (bits & BIT_MASK[rest])];
+// What a skip entry takes of a code and the entry of the bits after it among the narrower ones
+// (0 for none): the bits of both, the advance of all before the last and of all.
+uint16_t followed_by(int length, int advance, uint16_t after) {
     if (after == 0) return skip_lookahead_entry(length, 0, advance);
     const int after_before_last = 63 - (after >> 4 & 63);
     return skip_lookahead_entry(length + (after & 15), advance + after_before_last, advance + (after >> 10));
+}
+
+// The skip entries of `width` bits (0 to SKIP_LOOKAHEAD_BITS, the first highest) into `out`:
+// the code the bits begin with, then the entry of the bits after it among `narrower`, the entries
+// of every smaller width (those of width w from index 2^w on), or where its magnitude bits run
+// past the bits that code alone, as far as an entry of the full width may take. Only an end of
+// block ends them early: codes past the block's end leave an advance before the last that is
+// never taken. Filled a code at a time: all the bits that begin with one code take it alike, and
+// what follows its magnitude bits repeats for each of their values.
+void fill_skip_entries(const HuffTable& table, int width, uint16_t* out, const uint16_t* narrower) {
+    for (uint32_t bits = 0; bits < (1u << width);) {
+        const Code code = code_at(table, bits, width);
+        if (code.length == 0) {
+            out[bits++] = 0;
+            continue;
+        }
+        const uint32_t span = 1u << (width - code.length);
+        const int length = code.length + (code.symbol & 15);
+        const int advance = advance_of(code.symbol);
+        if (length > width || advance >= 64) {
+            const bool fits = length <= width || length - width <= SKIP_ENTRY_MAX_BITS - SKIP_LOOKAHEAD_BITS;
+            std::fill_n(out + bits, span, fits ? skip_lookahead_entry(length, 0, advance) : uint16_t{0});
+        } else {
+            const uint32_t rest = 1u << (width - length);
+            const uint16_t* after = narrower + rest;
+            for (uint32_t k = 0; k < rest; ++k) out[bits + k] = followed_by(length, advance, after[k]);
+            for (uint32_t copy = rest; copy < span; copy += rest) std::copy_n(out + bits, rest, out + bits + copy);
+        }
+        bits += span;
+    }
 }
 
 uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
@@ -117,10 +136,8 @@ void fill_skip_lookahead(HuffTable& table) {
     // Built from the narrowest up, each entry from one code and a narrower entry.
     uint16_t narrower[1 << SKIP_LOOKAHEAD_BITS];
     for (int width = 0; width < SKIP_LOOKAHEAD_BITS; ++width)
-        for (uint32_t bits = 0; bits < (1u << width); ++bits)
-            narrower[(1u << width) + bits] = skip_entry_for(table, bits, width, narrower);
-    for (uint32_t bits = 0; bits < (1u << SKIP_LOOKAHEAD_BITS); ++bits)
-        table.skip_lookahead[bits] = skip_entry_for(table, bits, SKIP_LOOKAHEAD_BITS, narrower);
+        fill_skip_entries(table, width, narrower + (1u << width), narrower);
+    fill_skip_entries(table, SKIP_LOOKAHEAD_BITS, table.skip_lookahead, narrower);
 }
 
 }  // namespace jpeg
