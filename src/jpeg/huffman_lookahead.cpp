@@ -121,13 +121,19 @@ uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
 }  // namespace
 
 void fill_lookahead(HuffTable& table, TableClass table_class, bool with_pairs) {
-    for (uint16_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.lookahead[bits] = entry_for(table, bits);
+    // A code's entry stands at every value that begins with its bits, as entry_for looks no
+    // further: one look for each code.
+    for (uint32_t bits = 0; bits < (1u << LOOKAHEAD_BITS);) {
+        const uint16_t entry = entry_for(table, static_cast<uint16_t>(bits));
+        const uint32_t values = entry == 0 ? 1 : 1u << (LOOKAHEAD_BITS - (entry >> 8));
+        std::fill_n(table.lookahead + bits, values, entry);
+        bits += values;
+    }
     // Every value below FAST_LOOKUP_LIMIT has a symbol, so within the lookahead's bits the steps
     // only ever stop at a symbol: an entry of 0 is a code longer than them.
     static_assert(FAST_LOOKUP_LIMIT >= 1 << LOOKAHEAD_BITS);
     table.long_code_start = std::max(table.first_length_index, int16_t{LOOKAHEAD_BITS});
-    if (table_class != TableClass::ac) return;
-    if (!with_pairs) return;
+    if (table_class != TableClass::ac || !with_pairs) return;
     for (uint32_t bits = 0; bits < (1u << LOOKAHEAD_BITS); ++bits) table.pair_lookahead[bits] = pair_entry_for(table, bits);
     table.pair_lookahead_filled = true;
 }
