@@ -1,6 +1,5 @@
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,13 +50,16 @@ int main(int argc, char** argv) {
             return refuse(error);
     if (settings.board_index < 0) machine.bus.detach(machine.board);
     else machine.bus.attach(machine.board, settings.board_index);
-    // Made only when asked for: a file stream, even one never opened, costs its locale's set-up.
-    std::unique_ptr<std::ofstream> port_trace;
+    // Through the C library's files: the C++ streams would bring the whole of their locales into
+    // the program, which costs every start its relocations and pages.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> port_trace(nullptr, std::fclose);
     if (!settings.port_trace_file.empty()) {
         if (!host::can_write(settings.port_trace_file, error)) return refuse(error);
-        port_trace = std::make_unique<std::ofstream>(settings.port_trace_file, std::ios::binary);
-        if (!*port_trace) return refuse("cannot write the port trace " + settings.port_trace_file);
-        machine.bus.start_trace(*port_trace);
+        port_trace.reset(std::fopen(settings.port_trace_file.c_str(), "wb"));
+        if (!port_trace) return refuse("cannot write the port trace " + settings.port_trace_file);
+        machine.bus.start_trace([file = port_trace.get()](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), file);
+        });
     }
     machine.ems.settings.installed = settings.ems_pages > 0;
     machine.ems.settings.pages = settings.ems_pages;
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
     // follows. An output lost after all (a full disk) is not hidden behind a run that succeeded.
     front_end.reset();
     machine.bus.finish_trace();
-    bool written = !port_trace || port_trace->flush().good();
+    bool written = !port_trace || (std::fflush(port_trace.get()) == 0 && !std::ferror(port_trace.get()));
     if (!written) std::fprintf(stderr, "mirupix: cannot write %s\n", settings.port_trace_file.c_str());
     if (!settings.snapshot_file.empty() && !host::write_snapshot(machine, settings.snapshot_file)) {
         std::fprintf(stderr, "mirupix: cannot write %s\n", settings.snapshot_file.c_str());

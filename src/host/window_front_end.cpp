@@ -7,7 +7,6 @@
 #include <clocale>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <string_view>
 #include <unistd.h>
 
@@ -165,7 +164,7 @@ void WindowFrontEnd::poll(machine::Machine& machine) {
 }
 
 void WindowFrontEnd::file_opened(const std::string& host_path) {
-    std::string title = "MIRUPIX — " + std::filesystem::path(host_path).filename().string();
+    std::string title = "MIRUPIX — " + host_path.substr(host_path.rfind('/') + 1);
     // Xlib writes the title into the window's properties by the C library's character type,
     // which is ASCII ("C") in a process that never chose a locale: everything past ASCII would
     // be lost on the way.

@@ -1,7 +1,7 @@
 #include "machine/port_bus.h"
 
 #include <cstdio>
-#include <ostream>
+#include <utility>
 
 #include "machine/board/board_device.h"
 
@@ -88,10 +88,10 @@ void PortBus::detach(BoardDevice& board) {
     board.placed(nullptr, -1);
 }
 
-void PortBus::start_trace(std::ostream& out) {
+void PortBus::start_trace(TraceOutput output) {
     finish_trace();
     close_stream();
-    trace_out_ = &out;
+    trace_out_ = std::move(output);
     wait_port_ = BoardStream::NO_PORT;
 }
 
@@ -114,15 +114,16 @@ void PortBus::record(TraceLine line) {
 void PortBus::write_held_line() {
     if (held_count_ == 0 || trace_out_ == nullptr) return;
     static constexpr const char* NAMES[] = {"in8", "in16", "out8", "out16", "cli", "sti"};
-    char text[64];
+    char text[80];
     bool byte_value = held_.op == TraceOp::in8 || held_.op == TraceOp::out8;
     int length = held_.op == TraceOp::cli || held_.op == TraceOp::sti
                      ? std::snprintf(text, sizeof text, "%s", NAMES[static_cast<int>(held_.op)])
                      : std::snprintf(text, sizeof text, byte_value ? "%s 0x%04X 0x%02X" : "%s 0x%04X 0x%04X",
                                      NAMES[static_cast<int>(held_.op)], held_.port, held_.value);
-    trace_out_->write(text, length);
-    if (held_count_ > 1) *trace_out_ << " *" << held_count_;
-    *trace_out_ << '\n';
+    if (held_count_ > 1)
+        length += std::snprintf(text + length, sizeof text - length, " *%llu", static_cast<unsigned long long>(held_count_));
+    text[length++] = '\n';
+    trace_out_({text, static_cast<size_t>(length)});
     held_count_ = 0;
 }
 

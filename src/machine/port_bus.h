@@ -9,7 +9,8 @@
 
 #include <array>
 #include <cstdint>
-#include <iosfwd>
+#include <functional>
+#include <string_view>
 
 #include "machine/board/board_stream.h"
 
@@ -102,9 +103,11 @@ public:
     void attach(BoardDevice& board, int base_index);
     void detach(BoardDevice& board);
 
-    // From now on every access goes to `out`, one line each, identical consecutive lines folded
-    // into one followed by " *N". finish_trace() writes the line still held and stops.
-    void start_trace(std::ostream& out);
+    // Where a trace goes: each line's text, its line feed included, as it is written.
+    using TraceOutput = std::function<void(std::string_view)>;
+    // From now on every access goes to `output`, one line each, identical consecutive lines
+    // folded into one followed by " *N". finish_trace() writes the line still held and stops.
+    void start_trace(TraceOutput output);
     void finish_trace();
 
     uint64_t wait_port_writes = 0;
@@ -139,7 +142,7 @@ private:
     uint32_t wait_port_ = WAIT_PORT;  // BoardStream::NO_PORT while tracing
     bool interrupts_enabled_ = true;
     std::array<BoardDevice*, BOARD_BASES> boards_{};
-    std::ostream* trace_out_ = nullptr;
+    TraceOutput trace_out_;
     TraceLine held_{};
     uint64_t held_count_ = 0;
 };

@@ -1,13 +1,23 @@
 #include "machine/text_font.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <memory>
 
 #include "platform/shift_jis.h"
 
 namespace machine {
 namespace {
+
+// The whole of a file, read through the C library (the C++ streams would bring their locales
+// into the program); false where it cannot be read.
+bool read_whole_file(const std::string& path, std::string& contents) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) return false;
+    char buffer[65536];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) contents.append(buffer, got);
+    return !std::ferror(file.get());
+}
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -76,14 +86,11 @@ constexpr uint32_t REPLACEMENT = 0xFFFD;  // what the Shift-JIS conversion gives
 }  // namespace
 
 std::unique_ptr<TextFont> TextFont::read(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    if (in) contents << in.rdbuf();
-    if (!in) {
+    std::string text;
+    if (!read_whole_file(path, text)) {
         error = "cannot read the text screen's font " + path + " (Debian package unifont)";
         return nullptr;
     }
-    std::string text = std::move(contents).str();
 
     // Every Shift-JIS code the text screen can hold, each as its Unicode character, one a line.
     std::string codes;

@@ -12,6 +12,7 @@
 #include "board/board_driver_state.h"
 #include "machine/machine.h"
 #include "support/board_clean.h"
+#include "support/trace_into.h"
 
 namespace test_support {
 
@@ -28,7 +29,7 @@ protected:
     }
     void start_trace() {
         trace_.str("");
-        machine.bus.start_trace(trace_);
+        machine.bus.start_trace(test_support::trace_into(trace_));
     }
     // The trace since start_trace, one folded line per entry; tracing stops.
     std::vector<std::string> traced() {

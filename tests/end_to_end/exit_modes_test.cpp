@@ -12,6 +12,7 @@
 #include "support/board_clean.h"
 #include "support/photo.h"
 #include "support/test_machine.h"
+#include "support/trace_into.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
         std::ostringstream trace;
         test_support::ScriptedPerson person(key, [&](int) {
             result.viewer_screen = screen(m);
-            m.bus.start_trace(trace);
+            m.bus.start_trace(test_support::trace_into(trace));
         });
         m.front_end = &person;
         const uint64_t delays = m.bus.wait_port_writes;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "machine/board/board_device.h"
+#include "support/trace_into.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(PortBus, ABoardAnswersOnlyInsideItsBlockAtItsBase) {
 TEST(PortBus, TraceFoldsIdenticalConsecutiveLines) {
     machine::PortBus bus;
     std::ostringstream trace;
-    bus.start_trace(trace);
+    bus.start_trace(test_support::trace_into(trace));
     for (int i = 0; i < 3; ++i) bus.in16(0x0123);
     bus.in8(0x0123);
     bus.out16(0x00DC, 0x0411);
@@ -67,7 +68,7 @@ TEST(PortBus, TraceFoldsIdenticalConsecutiveLines) {
 TEST(PortBus, IndexedBytesAreTracedAsTheirPairsOfAccesses) {
     machine::PortBus bus;
     std::ostringstream trace;
-    bus.start_trace(trace);
+    bus.start_trace(test_support::trace_into(trace));
     const uint8_t bytes[] = {0xA1, 0xB2, 0xC3};
     bus.out_indexed_bytes(0x01D4, 0x01DB, bytes, 3);
     bus.out_indexed_bytes(0x01D4, 0x01DB, bytes, 0);

@@ -15,6 +15,7 @@
 #include "support/board_clean.h"
 #include "support/hash.h"
 #include "support/test_machine.h"
+#include "support/trace_into.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TracedRun traced_run(const std::string& jpeg, std::vector<std::string> arguments
             std::string error;
             EXPECT_TRUE(r->t.machine.key_script.load(keys, error)) << error;
         }
-        if (trace != nullptr) r->t.machine.bus.start_trace(*trace);
+        if (trace != nullptr) r->t.machine.bus.start_trace(test_support::trace_into(*trace));
         r->code = r->t.run(arguments);
         r->t.machine.bus.finish_trace();
         return r;

@@ -13,6 +13,7 @@
 #include "board/firmware_image.h"
 #include "machine/machine.h"
 #include "support/board_clean.h"
+#include "support/trace_into.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ Outcome run_case(const std::function<void(Ports&)>& accesses, bool traced) {
     EXPECT_EQ(board::init_board(-1), board::BOARD_OK);
     machine::set_current(nullptr);
     std::ostringstream trace;
-    if (traced) m->bus.start_trace(trace);
+    if (traced) m->bus.start_trace(test_support::trace_into(trace));
     Outcome outcome;
     Ports ports{m->bus, m->board, outcome.read};
     accesses(ports);
@@ -512,7 +513,7 @@ TEST(BoardStream, ATraceStartedInTheMiddleOfARowSeesEveryAccessAfterIt) {
     p.write_pixels(0, 40);
     p.bus.out16(DATA, 0x0201);
     std::ostringstream trace;
-    m.bus.start_trace(trace);
+    m.bus.start_trace(test_support::trace_into(trace));
     p.bus.out8(DATA, 0x03);
     p.write_pixels(41, 2);
     m.bus.finish_trace();
@@ -535,7 +536,7 @@ TEST(BoardStream, WaitPortWritesAreCountedAndTracedAlike) {
     machine::PortBus bus;
     bus.out8(0x5F, 0);
     std::ostringstream trace;
-    bus.start_trace(trace);
+    bus.start_trace(test_support::trace_into(trace));
     bus.out8(0x5F, 1);
     bus.finish_trace();
     bus.out8(0x5F, 2);
