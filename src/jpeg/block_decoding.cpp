@@ -16,7 +16,8 @@ namespace {
 // code the skip lookahead has at once, unless one before the last already ends the block.
 [[gnu::always_inline]] inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     for (int l = 1; l < 64;) {
-        if (const unsigned entry = in.peek<SKIP_ENTRY_MAX_BITS>(ac_table.skip_lookahead); l <= static_cast<int>(entry >> 4 & 63)) {
+        const unsigned entry = in.peek<SKIP_ENTRY_MAX_BITS>(ac_table.skip_lookahead, [](unsigned e) { return e & 15; });
+        if (l <= static_cast<int>(entry >> 4 & 63)) {
             in.skip(static_cast<int>(entry & 15));
             l += static_cast<int>(entry >> 10);
             continue;
@@ -96,11 +97,11 @@ private:
                                               int& l) {
     // Counted unsigned, so that positions index the table without being widened first.
     auto position = static_cast<size_t>(l);
-    for (uint64_t entry; (entry = in.peek(ac_table.pair_lookahead)) != 0;) {
+    for (uint64_t entry; (entry = in.peek(ac_table.pair_lookahead, [](uint64_t e) { return e & 0xFF; })) != 0;) {
         const size_t first = position + (entry >> 8 & 0xFF);
         coefficients[GATHER_POSITION[first]] = static_cast<int16_t>(entry >> 24);
         if (first >= 63) {
-            const uint16_t code = in.peek(ac_table.lookahead);
+            const uint16_t code = in.peek(ac_table.lookahead, [](uint16_t) { return 0; });  // within the pair's bits
             in.skip((code >> 8) + (code & 15));
             return true;
         }
