@@ -84,12 +84,12 @@ public:
 
     // A DC code and its category's bits: the difference, extended. A category above 16 can
     // only come from a damaged table and has no bits to read: it is treated as an invalid code.
-    // A code the lookahead has is taken with its bits from the 26 at hand; the others are read
-    // from 32 bits at hand (a code of up to 16 and up to 16 more), so that neither step needs
-    // to look for more.
+    // A code the lookahead has is taken with its bits from the 25 at hand, up to category 15;
+    // the others are read from 32 bits at hand (a code of up to 16 and up to 16 more), so that
+    // neither step needs to look for more.
     [[gnu::always_inline]] int16_t dc_difference(const HuffTable& table) {
-        if (const uint16_t entry = peek<LOOKAHEAD_BITS + 16>(table.lookahead, code_and_magnitude<0xFF>);
-            entry != 0 && (entry & 0xFF) <= 16)
+        if (const uint16_t entry = peek<LOOKAHEAD_BITS + 15>(table.lookahead, code_and_magnitude<0xFF>);
+            entry != 0 && (entry & 0xFF) <= 15)
             return take_with_magnitude(entry, entry & 0xFF);
         const uint16_t category = bits_ < 32 && !refill(32) ? symbol(table) : buffered_symbol(table);
         if (category > 16) {
@@ -185,12 +185,16 @@ private:
         return long_symbol(table, next);
     }
 
-    // The code of a lookahead entry and the `size` magnitude bits after it, all at hand: the
-    // value they stand for. Both are taken at once; the value is read from the bits before.
+    // The code of a lookahead entry and the `size` magnitude bits after it (0 to 15), all at hand:
+    // the value they stand for. Both are taken at once; the value is read from the bits before.
     [[gnu::always_inline]] int16_t take_with_magnitude(uint16_t entry, int size) {
         const uint64_t magnitude = window_ << (entry >> 8);
         skip((entry >> 8) + size);
-        return extend(static_cast<uint16_t>(magnitude >> 1 >> (63 - size)), static_cast<int16_t>(size));
+        // extend() without its tables, which cost two loads and two registers: bits whose first
+        // bit is 0 stand for minus their complement, read here from the complemented window.
+        const auto negative = static_cast<uint64_t>(static_cast<int64_t>(~magnitude) >> 63);  // all ones or none
+        const uint64_t bits = (magnitude ^ negative) >> 1 >> (63 - size);
+        return static_cast<int16_t>((bits ^ negative) - negative);
     }
 
     // The next n unread bits, 0 to 16.

@@ -295,3 +295,36 @@ TEST_F(OddTables, CodesBeforeAMarkerAreReadAsTheBitReaderReadsThem) {
 }
 
 }  // namespace
+
+// DC differences of every category from 1, under codes short enough that a category of 16 and its bits
+// would fit among the bits looked up together: each decoder adds to the predictor what the bit
+// reader adds, for magnitudes of either sign and at both ends of their range.
+TEST_F(OddTables, DcDifferencesOfEveryCategoryAreTheBitReadersDifferences) {
+    std::vector<uint8_t> categories;
+    for (uint8_t category = 1; category <= 16; ++category) categories.push_back(category);
+    // DC: 0000 to 1111 -> categories 1 to 16; AC: 0 -> end of block.
+    define(test_support::segment(test_support::huffman_definition(0x00, {0, 0, 0, 16}, categories) +
+                                 test_support::huffman_definition(0x10, {1}, {0x00})));
+    const jpeg::McuDecoders decoders = jpeg::mcu_decoders(jpeg::simd_form());
+    const struct {
+        const char* name;
+        void (*read)();
+    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc}, {"skip_mcu", jpeg::skip_mcu}, {"full", decoders.full}};
+    for (int category = 1; category <= 16; ++category) {
+        const int length = 4, code = category - 1;
+        const uint32_t magnitudes[] = {0, (1u << category) - 1, 1u << category >> 1, ((1u << category) - 1) >> 1};
+        for (const uint32_t magnitude : magnitudes) {
+            std::vector<bool> bits;
+            for (int b = length - 1; b >= 0; --b) bits.push_back(code >> b & 1);
+            for (int b = category - 1; b >= 0; --b) bits.push_back(magnitude >> b & 1);
+            bits.push_back(false);  // end of block
+            const std::string data = scan_bytes(bits) + std::string(8, '\0') + "\xFF\xD9";
+            const Outcome expected = after(data, read_block_by_bit_reader, 1);
+            for (const auto& way : ways) {
+                const Outcome got = after(data, way.read, 1);
+                EXPECT_EQ(got, expected) << way.name << ", category " << category << ", bits " << magnitude
+                                         << ": predictor " << got.prediction << "/" << expected.prediction;
+            }
+        }
+    }
+}
