@@ -53,11 +53,11 @@ public:
     }
 
     // restart_check at the start of a further MCU read by the same stream: the state goes back
-    // to the bit reader and is taken over again only where restart intervals are in use.
+    // to the bit reader and is taken over again only where the marker is due.
     [[gnu::always_inline]] void next_mcu() {
-        if (state.restart_interval == 0) return;
+        if (!restart_due()) return;
         commit();
-        restart_check();
+        process_restart();
         load();
     }
 

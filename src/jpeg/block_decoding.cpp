@@ -255,13 +255,11 @@ McuDecoders mcu_decoders(SimdForm form) {
 
 namespace {
 
-// Every block's codes read and its component's predictor kept up; the block's mean sample stored
-// in its entry 0 where KEEP_DC. The counts, the quantiser and the predictor are held in locals:
-// the blocks are stores the compiler cannot tell apart from the DecoderState's fields.
+// Every block's codes of one MCU read and its component's predictor kept up; the block's mean
+// sample stored in its entry 0 where KEEP_DC. The counts, the quantiser and the predictor are held
+// in locals: the blocks are stores the compiler cannot tell apart from the DecoderState's fields.
 template <bool KEEP_DC>
-[[gnu::always_inline]] inline void read_dc_terms() {
-    restart_check();
-    BitStream in;
+[[gnu::always_inline]] inline void read_dc_terms(BitStream& in) {
     const int count = state.component_count;
     for (int c = 0; c < count; ++c) {
         const ScanTables t = tables_of(c);
@@ -278,13 +276,26 @@ template <bool KEEP_DC>
         }
         t.component.dc_pred = prediction;
     }
-    in.commit();
 }
 
 }  // namespace
 
-void decode_mcu_dc() { read_dc_terms<true>(); }
+void decode_mcu_dc() {
+    restart_check();
+    BitStream in;
+    read_dc_terms<true>(in);
+    in.commit();
+}
 
-void skip_mcu() { read_dc_terms<false>(); }
+void skip_mcus(int32_t count) {
+    if (count <= 0) return;
+    restart_check();
+    BitStream in;
+    for (int32_t m = 0; m < count; ++m) {
+        if (m > 0) in.next_mcu();
+        read_dc_terms<false>(in);
+    }
+    in.commit();
+}
 
 }  // namespace jpeg

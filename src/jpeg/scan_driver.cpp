@@ -152,7 +152,7 @@ output::ColumnSpan shown_columns(const ScanRoutines& routines, int32_t mcu_width
 
 // Image columns and rows are counted in 32 bits: the header admits 32,767, and the next MCU
 // or band past it would wrap a 16-bit counter. An MCU wholly outside the columns shown is only
-// read (skip_mcu): no inverse DCT, no conversion; its band columns are never sent. Each band
+// read (skip_mcus): no inverse DCT, no conversion; its band columns are never sent. Each band
 // runs over three stretches of MCUs, those before the columns shown, those with any of them,
 // and those after.
 void run_bands(const ScanRoutines& routines) {
@@ -174,8 +174,8 @@ void run_bands(const ScanRoutines& routines) {
             output::scroll_block_band(band_y);
         else if (y == 192)
             app::switch_text_display_off();
-        int32_t X = 0;
-        for (; X < first_shown; X += mcu_width) skip_mcu();
+        int32_t X = std::max<int32_t>(first_shown, 0);
+        skip_mcus(X / mcu_width);
         for (; X < past_shown; X += mcu_width) {
             if (routines.decode_pair != nullptr && X + mcu_width < state.image_width) {
                 routines.decode_pair();
@@ -192,7 +192,7 @@ void run_bands(const ScanRoutines& routines) {
             else
                 routines.draw(static_cast<int16_t>(X), band_y);
         }
-        for (; X < state.image_width; X += mcu_width) skip_mcu();
+        skip_mcus((state.image_width - X + mcu_width - 1) / mcu_width);
         if (routines.write_band != nullptr) routines.write_band(band_y);
     }
     if (routines.flush_fit && state.multi_image == 0) output::flush_fit();

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "jpeg/bit_reader.h"
@@ -217,7 +219,7 @@ TEST_F(OddTables, EveryDecoderReadsTheCodesAsTheBitReaderDoes) {
     const struct {
         const char* name;
         void (*read)();
-    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc}, {"skip_mcu", jpeg::skip_mcu}, {"full", decoders.full}};
+    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc}, {"skip_mcus", [] { jpeg::skip_mcus(1); }}, {"full", decoders.full}};
     uint32_t noise = 12345;
     for (const OddTable& table : odd_tables()) {
         define(test_support::segment(dc + test_support::huffman_definition(0x10, table.counts, table.symbols)));
@@ -259,7 +261,7 @@ TEST_F(OddTables, CodesBeforeAMarkerAreReadAsTheBitReaderReadsThem) {
         const char* name;
         void (*read)();
         int blocks;
-    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc, 1}, {"skip_mcu", jpeg::skip_mcu, 1},
+    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc, 1}, {"skip_mcus", [] { jpeg::skip_mcus(1); }, 1},
                 {"full", decoders.full, 1}, {"pair", decoders.pair, 2}};
     uint32_t noise = 54321;
     for (const OddTable& table : odd_tables()) {
@@ -309,7 +311,7 @@ TEST_F(OddTables, DcDifferencesOfEveryCategoryAreTheBitReadersDifferences) {
     const struct {
         const char* name;
         void (*read)();
-    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc}, {"skip_mcu", jpeg::skip_mcu}, {"full", decoders.full}};
+    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc}, {"skip_mcus", [] { jpeg::skip_mcus(1); }}, {"full", decoders.full}};
     for (int category = 1; category <= 16; ++category) {
         const int length = 4, code = category - 1;
         const uint32_t magnitudes[] = {0, (1u << category) - 1, 1u << category >> 1, ((1u << category) - 1) >> 1};
@@ -326,5 +328,45 @@ TEST_F(OddTables, DcDifferencesOfEveryCategoryAreTheBitReadersDifferences) {
                                          << ": predictor " << got.prediction << "/" << expected.prediction;
             }
         }
+    }
+}
+
+// skip_mcus reads its MCUs in one run and meets the restart markers due between them as the bit
+// reader meets them, MCU by MCU: the reader, the predictor (reset at each marker) and the
+// countdown end as the bit reader leaves them, for intervals of one MCU and more.
+TEST_F(BitStreamHandover, ARunOfSkippedMcusMeetsItsRestartMarkersAsTheBitReaderDoes) {
+    constexpr int MCUS = 7;
+    for (const int interval : {1, 2, 3, 5, 8}) {
+        // The marker is due where the countdown, started at the interval and one, reaches 0.
+        std::string data;
+        std::vector<bool> bits;
+        int countdown = interval + 1, markers = 0;
+        for (int mcu = 0; mcu < MCUS; ++mcu) {
+            if (--countdown == 0) {
+                data += scan_bytes(bits) + "\xFF" + static_cast<char>(0xD0 + markers++ % 8);
+                bits.clear();
+                countdown = interval;
+            }
+            bits.push_back(true);  // DC category 8
+            for (int b = 7; b >= 0; --b) bits.push_back((mcu * 37 + 11) >> b & 1);
+            bits.insert(bits.end(), {true, false});  // end of block
+        }
+        data += scan_bytes(bits) + std::string(8, '\0');
+        const auto read = [&](const std::function<void()>& mcus) {
+            set_up(data);
+            state.restart_interval = static_cast<int16_t>(interval);
+            state.restart_countdown = static_cast<int16_t>(interval + 1);
+            EXPECT_FALSE(session.call(mcus));
+            return std::tuple{ReaderState{state.next_byte - state.read_buffer, state.bytes_left, state.bit_buffer,
+                                          state.bit_count},
+                              state.components[0].dc_pred, state.restart_countdown};
+        };
+        const auto expected = read([] {
+            for (int mcu = 0; mcu < MCUS; ++mcu) {
+                jpeg::restart_check();
+                read_block_by_bit_reader();
+            }
+        });
+        EXPECT_EQ(read([] { jpeg::skip_mcus(MCUS); }), expected) << "interval " << interval;
     }
 }
