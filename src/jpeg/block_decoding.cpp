@@ -116,35 +116,35 @@ private:
 
 // One block. Every entry the codes leave out is zero, so the coefficients are gathered in a
 // cleared block of their own (which no store to the DecoderState can alias), transposed for the
-// inverse DCT, which dequantises them all at once; only the coded ones are written. A run that
-// carries the position past coefficient 63 (damaged data) ends the block there: its magnitude
-// bits are still read, so the stream stays in step.
+// inverse DCT, which dequantises them all at once; only the coded ones are written. The pair
+// lookahead is tried first: most blocks open with coefficients it has. A run that carries the
+// position past coefficient 63 (damaged data) ends the block there: its magnitude bits are still
+// read, so the stream stays in step.
 [[gnu::always_inline]] inline void decode_block(BitStream& in, PendingBlocks& pending, int16_t* block,
                                                 ComponentInfo& component, const HuffTable& dc_table,
                                                 const HuffTable& ac_table, const QuantTable& quant) {
     component.dc_pred = wrap16(component.dc_pred + in.dc_difference(dc_table));
-    int16_t value;
-    uint16_t rs = in.ac_code(ac_table, value);
-    if ((rs & 15) == 0 && (rs >> 4) != 15) {
-        // Only the DC term: every sample is the dequantised DC divided by 8, floored.
-        const auto sample = static_cast<int16_t>(wrap16(component.dc_pred * quant.values[0]) >> 3);
-        for (int k = 0; k < 64; ++k) block[k] = sample;
-        return;
-    }
     int16_t* coefficients = pending.next_coefficients();
-    coefficients[0] = component.dc_pred;
-    for (int l = 1;;) {
-        if ((rs & 15) == 0) {
-            if ((rs >> 4) != 15) break;  // end of block
-            l += 16;
-        } else {
+    for (int l = 1; !take_pairs(in, ac_table, coefficients, l);) {
+        int16_t value;
+        const uint16_t rs = in.ac_code(ac_table, value);
+        if ((rs & 15) != 0) {
             l += rs >> 4;
             coefficients[GATHER_POSITION[l]] = value;
             ++l;
+        } else if ((rs >> 4) == 15) {
+            l += 16;
+        } else if (l == 1) {
+            // Only the DC term: every sample is the dequantised DC divided by 8, floored.
+            const auto sample = static_cast<int16_t>(wrap16(component.dc_pred * quant.values[0]) >> 3);
+            for (int k = 0; k < 64; ++k) block[k] = sample;
+            return;
+        } else {
+            break;  // end of block
         }
-        if (l >= 64 || take_pairs(in, ac_table, coefficients, l)) break;
-        rs = in.ac_code(ac_table, value);
+        if (l >= 64) break;
     }
+    coefficients[0] = component.dc_pred;
     pending.add(quant.transposed, block);
 }
 
