@@ -162,11 +162,13 @@ inline ScanTables tables_of(int c) {
             state.quant_tables[component.quant_id]};
 }
 
-// Its blocks, into coef_blocks. The counts are taken once: the blocks are stores the compiler
+// Its blocks, into coef_blocks: ROWS x COLUMNS of them where those are given, as many as its
+// factors say where they are 0. The counts are taken once: the blocks are stores the compiler
 // cannot tell apart from the DecoderState's fields.
+template <int ROWS = 0, int COLUMNS = 0>
 [[gnu::always_inline]] inline void decode_component(BitStream& in, PendingBlocks& pending, int c) {
     const ScanTables t = tables_of(c);
-    const int rows = t.component.v_samp, columns = t.component.h_samp;
+    const int rows = ROWS != 0 ? ROWS : t.component.v_samp, columns = COLUMNS != 0 ? COLUMNS : t.component.h_samp;
     for (int j = 0; j < rows; ++j)
         for (int k = 0; k < columns; ++k)
             decode_block(in, pending, state.coef_blocks[c][k][j], t.component, t.dc_table, t.ac_table, t.quant);
@@ -232,6 +234,20 @@ template <SimdForm F>
 void decode_mcu() {
     decode_one_mcu<F>(state.component_count);
 }
+// An MCU of three components, the first of LUMA_COLUMNS x LUMA_ROWS blocks and the others of one,
+// as decode_mcu reads it, its loops laid out when compiled: counted at run time, they cost a
+// tenth of the MCU's instructions.
+template <SimdForm F, int LUMA_COLUMNS, int LUMA_ROWS>
+void decode_mcu_of() {
+    restart_check();
+    BitStream in;
+    PendingBlocks pending;
+    decode_component<LUMA_ROWS, LUMA_COLUMNS>(in, pending, 0);
+    decode_component<1, 1>(in, pending, 1);
+    decode_component<1, 1>(in, pending, 2);
+    pending.finish<F>();
+    in.commit();
+}
 template <SimdForm F>
 void decode_mcu_luma() {
     decode_one_mcu<F>(1);
@@ -249,7 +265,8 @@ void decode_mcu_luma_pair() {
 
 McuDecoders mcu_decoders(SimdForm form) {
     return with_simd_form(form, []<SimdForm F>() {
-        return McuDecoders{decode_mcu<F>, decode_mcu_luma<F>, decode_mcu_pair<F>, decode_mcu_luma_pair<F>};
+        return McuDecoders{decode_mcu<F>,      decode_mcu_luma<F>,      decode_mcu_pair<F>,
+                           decode_mcu_luma_pair<F>, decode_mcu_of<F, 2, 1>, decode_mcu_of<F, 2, 2>};
     });
 }
 

@@ -40,6 +40,9 @@ struct McuDecoders {
     // time across both.
     void (*pair)();
     void (*luma_pair)();
+    // full for three components whose first is 2x1 (h2v1) or 2x2 (h2v2) and the others 1x1.
+    void (*h2v1)();
+    void (*h2v2)();
 };
 McuDecoders mcu_decoders(SimdForm form);
 
