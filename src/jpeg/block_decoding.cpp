@@ -205,13 +205,28 @@ template <SimdForm F>
     in.commit();
 }
 
-// Two MCUs of a scan whose components are all 1x1, one block each: the second in block
-// column 1.
-template <SimdForm F>
-[[gnu::always_inline]] inline void decode_two_mcus(int decoded) {
-    PendingBlocks pending;
+// MCUs read by READ_MCU at X, X + width, ... before `past`, each converted once read. The
+// stream, the pending blocks and the frame are set up once for the run, not for every MCU.
+template <SimdForm F, void (*READ_MCU)(BitStream&, PendingBlocks&)>
+int32_t decode_run(int32_t X, int32_t past, int32_t width, McuConverter convert) {
     restart_check();
     BitStream in;
+    PendingBlocks pending;
+    for (;;) {
+        READ_MCU(in, pending);
+        pending.finish<F>();
+        convert(static_cast<int16_t>(X));
+        X += width;
+        if (X >= past) break;
+        in.next_mcu();
+    }
+    in.commit();
+    return X;
+}
+
+// Two MCUs of a scan whose components are all 1x1, one block each: the second in block
+// column 1.
+[[gnu::always_inline]] inline void read_two_mcus(BitStream& in, PendingBlocks& pending, int decoded) {
     const int count = state.component_count;
     // The first component's tables found once for both MCUs: of a greyscale image, the only ones.
     const ScanTables first = tables_of(0);
@@ -226,8 +241,41 @@ template <SimdForm F>
             }
         }
     }
+}
+
+template <SimdForm F>
+[[gnu::always_inline]] inline void decode_two_mcus(int decoded) {
+    PendingBlocks pending;
+    restart_check();
+    BitStream in;
+    read_two_mcus(in, pending, decoded);
     in.commit();
     pending.finish<F>();
+}
+
+// decode_run of a scan whose components are all 1x1: two MCUs at a time, the second's blocks
+// moved into block column 0 for its conversion, as long as the row has a further MCU, which the
+// pair may take past `past`. The row's last MCU is left to the single MCU decoder.
+template <SimdForm F, bool LUMA_ONLY>
+int32_t decode_pair_run(int32_t X, int32_t past, int32_t width, McuConverter convert) {
+    if (X + width >= state.image_width) return X;
+    restart_check();
+    BitStream in;
+    PendingBlocks pending;
+    const int decoded = LUMA_ONLY ? 1 : state.component_count;
+    for (;;) {
+        read_two_mcus(in, pending, decoded);
+        pending.finish<F>();
+        convert(static_cast<int16_t>(X));
+        for (int c = 0; c < state.component_count; ++c)
+            std::memcpy(state.coef_blocks[c][0][0], state.coef_blocks[c][1][0], sizeof(Block));
+        convert(static_cast<int16_t>(X + width));
+        X += 2 * width;
+        if (X >= past || X + width >= state.image_width) break;
+        in.next_mcu();
+    }
+    in.commit();
+    return X;
 }
 
 template <SimdForm F>
@@ -237,16 +285,23 @@ void decode_mcu() {
 // An MCU of three components, the first of LUMA_COLUMNS x LUMA_ROWS blocks and the others of one,
 // as decode_mcu reads it, its loops laid out when compiled: counted at run time, they cost a
 // tenth of the MCU's instructions.
+template <int LUMA_COLUMNS, int LUMA_ROWS>
+[[gnu::always_inline]] inline void decode_components_of(BitStream& in, PendingBlocks& pending) {
+    decode_component<LUMA_ROWS, LUMA_COLUMNS>(in, pending, 0);
+    decode_component<1, 1>(in, pending, 1);
+    decode_component<1, 1>(in, pending, 2);
+}
 template <SimdForm F, int LUMA_COLUMNS, int LUMA_ROWS>
 void decode_mcu_of() {
     restart_check();
     BitStream in;
     PendingBlocks pending;
-    decode_component<LUMA_ROWS, LUMA_COLUMNS>(in, pending, 0);
-    decode_component<1, 1>(in, pending, 1);
-    decode_component<1, 1>(in, pending, 2);
+    decode_components_of<LUMA_COLUMNS, LUMA_ROWS>(in, pending);
     pending.finish<F>();
     in.commit();
+}
+[[gnu::always_inline]] inline void decode_all_components(BitStream& in, PendingBlocks& pending) {
+    decode_components(in, pending, state.component_count);
 }
 template <SimdForm F>
 void decode_mcu_luma() {
@@ -265,8 +320,11 @@ void decode_mcu_luma_pair() {
 
 McuDecoders mcu_decoders(SimdForm form) {
     return with_simd_form(form, []<SimdForm F>() {
-        return McuDecoders{decode_mcu<F>,      decode_mcu_luma<F>,      decode_mcu_pair<F>,
-                           decode_mcu_luma_pair<F>, decode_mcu_of<F, 2, 1>, decode_mcu_of<F, 2, 2>};
+        return McuDecoders{decode_mcu<F>,          decode_mcu_luma<F>,      decode_mcu_pair<F>,
+                           decode_mcu_luma_pair<F>, decode_mcu_of<F, 2, 1>,  decode_mcu_of<F, 2, 2>,
+                           decode_run<F, decode_all_components>, decode_run<F, decode_components_of<2, 1>>,
+                           decode_run<F, decode_components_of<2, 2>>, decode_pair_run<F, false>,
+                           decode_pair_run<F, true>};
     });
 }
 

@@ -28,6 +28,10 @@ constexpr int16_t extend(uint16_t v, int16_t s) {
     return static_cast<int16_t>(v + (below & EXTEND_OFFSET[s]));
 }
 
+// An MCU's samples from coef_blocks into the band, at image column X.
+using McuConverter = void (*)(int16_t X);
+using McuRun = int32_t (*)(int32_t X, int32_t past, int32_t width, McuConverter convert);
+
 // The MCU decoders of one form of the inverse DCT, which they all take (jpeg/simd_form.h).
 struct McuDecoders {
     // Every block of every scan component: dequantised, then samples (x16, no level shift).
@@ -43,6 +47,17 @@ struct McuDecoders {
     // full for three components whose first is 2x1 (h2v1) or 2x2 (h2v2) and the others 1x1.
     void (*h2v1)();
     void (*h2v2)();
+    // The MCUs at image columns X, X + width, ... before `past` (at least one), each read as
+    // full, h2v1 or h2v2 reads it and then handed to `convert`: one bit stream reads them all.
+    // The column after the last MCU read is returned.
+    McuRun full_run;
+    McuRun h2v1_run;
+    McuRun h2v2_run;
+    // As full_run and the run of luma would, for a scan whose components are all 1x1, read as
+    // pair and luma_pair read them as long as the row has a further MCU (a pair may end past
+    // `past`): each MCU converted from block column 0.
+    McuRun pair_run;
+    McuRun luma_pair_run;
 };
 McuDecoders mcu_decoders(SimdForm form);
 

@@ -26,7 +26,7 @@ namespace {
 // SIMD form (jpeg/simd_form.h).
 struct ScanRoutines {
     void (*decode)();
-    void (*decode_pair)();                    // two MCUs at once where the scan allows it, or none
+    McuRun run;                               // decode and convert over MCUs, where they convert; or none
     void (*convert)(int16_t X);               // into the band; none in block mode
     void (*draw)(int16_t X, int16_t y);       // straight into the frame; block mode only
     void (*write_band)(int16_t y);            // none in block mode
@@ -35,9 +35,10 @@ struct ScanRoutines {
 
 // The sampling case of a three-component frame: luminance 1x1, 2x1 or 2x2 with both chroma
 // components 1x1 get their own routines, anything else the general ones; where every component
-// is 1x1, two MCUs are decoded at a time.
+// is 1x1, two MCUs are decoded at a time by the run.
 struct SamplingCase {
     void (*decode)();
+    McuRun run;
     void (*convert)(int16_t X);
     void (*convert_half)(int16_t X);
     void (*draw)(int16_t X, int16_t y);
@@ -55,12 +56,12 @@ SamplingCase sampling_case() {
     const ComponentInfo& cr = state.components[state.scan_components[2].comp_index];
     const bool chroma_1x1 = cb.h_samp == 1 && cb.v_samp == 1 && cr.h_samp == 1 && cr.v_samp == 1;
     if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1)
-        return {decoders.full, into_band<fixed.h1v1>, half.h1v1, draw.h1v1, true};
+        return {decoders.full, decoders.pair_run, into_band<fixed.h1v1>, half.h1v1, draw.h1v1, true};
     if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2)
-        return {decoders.h2v1, into_band<fixed.h2v1>, half.h2v1, draw.h2v1, false};
+        return {decoders.h2v1, decoders.h2v1_run, into_band<fixed.h2v1>, half.h2v1, draw.h2v1, false};
     if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2)
-        return {decoders.h2v2, into_band<fixed.h2v2>, half.h2v2, draw.h2v2, false};
-    return {decoders.full, convert_mcu_general, half.general, output::draw_mcu_general, false};
+        return {decoders.h2v2, decoders.h2v2_run, into_band<fixed.h2v2>, half.h2v2, draw.h2v2, false};
+    return {decoders.full, decoders.full_run, convert_mcu_general, half.general, output::draw_mcu_general, false};
 }
 
 [[noreturn]] void refuse_mode() { app::fail(app::EXIT_BOARD_OR_IMAGE, "その機能は未サポートです。\n"); }
@@ -69,24 +70,23 @@ template <SimdForm F>
 ScanRoutines interleaved_routines() {
     const SamplingCase sampling = sampling_case<F>();
     const McuDecoders decoders = mcu_decoders(F);
-    void (*const pair)() = sampling.in_pairs ? decoders.pair : nullptr;
     switch (state.output_mode) {
     case output::MODE_COLOUR:
-        return {sampling.decode, pair, sampling.convert, nullptr, output::write_band_full, false};
+        return {sampling.decode, sampling.run, sampling.convert, nullptr, output::write_band_full, false};
     case output::MODE_MONOCHROME: {
         const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
         const bool direct = luma.h_samp == state.max_h_samp && luma.v_samp == state.max_v_samp;
-        return {decoders.luma, sampling.in_pairs ? decoders.luma_pair : nullptr,
+        return {decoders.luma, sampling.in_pairs ? decoders.luma_pair_run : nullptr,
                 direct ? into_band<output::GREY_DIRECT<F>> : output::convert_mcu_grey_general, nullptr,
                 output::write_band_full, false};
     }
     case output::MODE_HALF:
-        return {sampling.decode, pair, sampling.convert_half, nullptr, output::write_band_half, false};
+        return {sampling.decode, sampling.run, sampling.convert_half, nullptr, output::write_band_half, false};
     case output::MODE_BLOCK:
         return {sampling.decode, nullptr, nullptr, sampling.draw, nullptr, false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
-        return {sampling.decode, pair, sampling.convert, nullptr, output::write_band_fit, true};
+        return {sampling.decode, sampling.run, sampling.convert, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
         return {decode_mcu_dc, nullptr, output::EIGHTH_CONVERTER<F>, nullptr, output::write_band_eighth, false};
     default:
@@ -104,13 +104,13 @@ ScanRoutines single_component_routines() {
     case output::MODE_COLOUR:
     case output::MODE_MONOCHROME:
     case output::MODE_BLOCK:
-        return {decoders.full, decoders.pair, grey, nullptr, output::write_band_full, false};
+        return {decoders.full, decoders.pair_run, grey, nullptr, output::write_band_full, false};
     case output::MODE_HALF:
-        return {decoders.full, decoders.pair, output::half_converters(F).grey, nullptr, output::write_band_half,
+        return {decoders.full, decoders.pair_run, output::half_converters(F).grey, nullptr, output::write_band_half,
                 false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
-        return {decoders.full, decoders.pair, grey, nullptr, output::write_band_fit, true};
+        return {decoders.full, decoders.pair_run, grey, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
         return {decode_mcu_dc, nullptr, output::convert_mcu_eighth_grey, nullptr, output::write_band_eighth, false};
     default:
@@ -181,16 +181,8 @@ void run_bands(const ScanRoutines& routines) {
             app::switch_text_display_off();
         int32_t X = std::max<int32_t>(first_shown, 0);
         skip_mcus(X / mcu_width);
+        if (routines.run != nullptr && X < past_shown) X = routines.run(X, past_shown, mcu_width, routines.convert);
         for (; X < past_shown; X += mcu_width) {
-            if (routines.decode_pair != nullptr && X + mcu_width < state.image_width) {
-                routines.decode_pair();
-                routines.convert(static_cast<int16_t>(X));
-                for (int c = 0; c < state.component_count; ++c)
-                    std::memcpy(state.coef_blocks[c][0][0], state.coef_blocks[c][1][0], sizeof(Block));
-                X += mcu_width;
-                routines.convert(static_cast<int16_t>(X));
-                continue;
-            }
             routines.decode();
             if (routines.convert != nullptr)
                 routines.convert(static_cast<int16_t>(X));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "jpeg/bit_reader.h"
@@ -26,6 +27,16 @@ using jpeg::state;
 std::string tables() {
     return test_support::segment(test_support::huffman_definition(0x00, {2}, {0x00, 0x08}) +
                                  test_support::huffman_definition(0x10, {1, 2}, {0x08, 0x00, 0x18}));
+}
+
+void no_conversion(int16_t) {}
+
+// Two one-block MCUs of a row two MCUs wide, read by one run of the single MCU decoder, and by a
+// run of pairs.
+void two_mcus_in_a_run() { jpeg::mcu_decoders(jpeg::simd_form()).full_run(0, 16, 8, no_conversion); }
+void two_mcus_in_a_pair_run() {
+    state.image_width = 16;
+    jpeg::mcu_decoders(jpeg::simd_form()).pair_run(0, 16, 8, no_conversion);
 }
 
 // One block read by the bit reader's own steps, up to its end of block or its 64th position: the
@@ -101,8 +112,11 @@ TEST_F(BitStreamHandover, LeavesTheReaderAsTheBitReaderDoes) {
         int blocks;
     };
     const jpeg::McuDecoders decoders = jpeg::mcu_decoders(jpeg::simd_form());
-    const Way ways[] = {{"full", decoders.full, 1}, {"pair", decoders.pair, 2},
-                {"decode_mcu_dc", jpeg::decode_mcu_dc, 1}};
+    const Way ways[] = {{"full", decoders.full, 1},
+                        {"pair", decoders.pair, 2},
+                        {"decode_mcu_dc", jpeg::decode_mcu_dc, 1},
+                        {"full_run", two_mcus_in_a_run, 2},
+                        {"pair_run", two_mcus_in_a_pair_run, 2}};
     for (const std::string& data : cases) {
         for (int blocks = 1; blocks <= 4; ++blocks) {
             const ReaderState expected = after(data, read_block_by_bit_reader, blocks);
@@ -262,7 +276,8 @@ TEST_F(OddTables, CodesBeforeAMarkerAreReadAsTheBitReaderReadsThem) {
         void (*read)();
         int blocks;
     } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc, 1}, {"skip_mcus", [] { jpeg::skip_mcus(1); }, 1},
-                {"full", decoders.full, 1}, {"pair", decoders.pair, 2}};
+                {"full", decoders.full, 1}, {"pair", decoders.pair, 2},
+                {"full_run", two_mcus_in_a_run, 2}, {"pair_run", two_mcus_in_a_pair_run, 2}};
     uint32_t noise = 54321;
     for (const OddTable& table : odd_tables()) {
         define(test_support::segment(dc + test_support::huffman_definition(0x10, table.counts, table.symbols)));
@@ -331,11 +346,34 @@ TEST_F(OddTables, DcDifferencesOfEveryCategoryAreTheBitReadersDifferences) {
     }
 }
 
-// skip_mcus reads its MCUs in one run and meets the restart markers due between them as the bit
-// reader meets them, MCU by MCU: the reader, the predictor (reset at each marker) and the
-// countdown end as the bit reader leaves them, for intervals of one MCU and more.
-TEST_F(BitStreamHandover, ARunOfSkippedMcusMeetsItsRestartMarkersAsTheBitReaderDoes) {
-    constexpr int MCUS = 7;
+namespace {
+
+// MCUs converted by a run of decoded MCUs: each column and the first sample of its block.
+std::vector<std::pair<int16_t, int16_t>> converted;
+void record_conversion(int16_t X) { converted.emplace_back(X, state.coef_blocks[0][0][0][0]); }
+
+}  // namespace
+
+// skip_mcus and the runs of decoded MCUs read their MCUs with one bit stream and meet the
+// restart markers due between them as the bit reader meets them, MCU by MCU: the reader, the
+// predictor (reset at each marker) and the countdown end as the bit reader leaves them, for
+// intervals of one MCU and more; the runs convert each MCU as one decode of it would.
+TEST_F(BitStreamHandover, RunsOfMcusMeetTheirRestartMarkersAsTheBitReaderDoes) {
+    constexpr int MCUS = 7, WIDTH = 8 * MCUS;
+    const struct {
+        const char* name;
+        void (*read)();
+    } runs[] = {
+        {"full_run", [] { jpeg::mcu_decoders(jpeg::simd_form()).full_run(0, WIDTH, 8, record_conversion); }},
+        {"pair_run and full for the row's last MCU",
+         [] {
+             const jpeg::McuDecoders decoders = jpeg::mcu_decoders(jpeg::simd_form());
+             for (int32_t X = decoders.pair_run(0, WIDTH, 8, record_conversion); X < WIDTH; X += 8) {
+                 decoders.full();
+                 record_conversion(static_cast<int16_t>(X));
+             }
+         }},
+    };
     for (const int interval : {1, 2, 3, 5, 8}) {
         // The marker is due where the countdown, started at the interval and one, reaches 0.
         std::string data;
@@ -349,17 +387,23 @@ TEST_F(BitStreamHandover, ARunOfSkippedMcusMeetsItsRestartMarkersAsTheBitReaderD
             }
             bits.push_back(true);  // DC category 8
             for (int b = 7; b >= 0; --b) bits.push_back((mcu * 37 + 11) >> b & 1);
+            if (mcu % 2 != 0) {  // an AC coefficient: run 0, size 8
+                bits.push_back(false);
+                for (int b = 7; b >= 0; --b) bits.push_back((mcu * 53 + 7) >> b & 1);
+            }
             bits.insert(bits.end(), {true, false});  // end of block
         }
         data += scan_bytes(bits) + std::string(8, '\0');
         const auto read = [&](const std::function<void()>& mcus) {
             set_up(data);
+            state.image_width = WIDTH;
             state.restart_interval = static_cast<int16_t>(interval);
             state.restart_countdown = static_cast<int16_t>(interval + 1);
+            converted.clear();
             EXPECT_FALSE(session.call(mcus));
             return std::tuple{ReaderState{state.next_byte - state.read_buffer, state.bytes_left, state.bit_buffer,
                                           state.bit_count},
-                              state.components[0].dc_pred, state.restart_countdown};
+                              state.components[0].dc_pred, state.restart_countdown, converted};
         };
         const auto expected = read([] {
             for (int mcu = 0; mcu < MCUS; ++mcu) {
@@ -367,6 +411,20 @@ TEST_F(BitStreamHandover, ARunOfSkippedMcusMeetsItsRestartMarkersAsTheBitReaderD
                 read_block_by_bit_reader();
             }
         });
+        const auto without_conversions = [](auto outcome) {
+            std::get<3>(outcome).clear();
+            return outcome;
+        };
         EXPECT_EQ(read([] { jpeg::skip_mcus(MCUS); }), expected) << "interval " << interval;
+        const auto decoded_one_by_one = read([] {
+            const jpeg::McuDecoders decoders = jpeg::mcu_decoders(jpeg::simd_form());
+            for (int mcu = 0; mcu < MCUS; ++mcu) {
+                decoders.full();
+                record_conversion(static_cast<int16_t>(8 * mcu));
+            }
+        });
+        EXPECT_EQ(without_conversions(decoded_one_by_one), expected) << "interval " << interval;
+        for (const auto& run : runs)
+            EXPECT_EQ(read(run.read), decoded_one_by_one) << run.name << ", interval " << interval;
     }
 }
