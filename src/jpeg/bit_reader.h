@@ -33,15 +33,20 @@ inline uint16_t get_bits(int16_t n) {
     return fill_bits(n);
 }
 
-// Made at the start of every MCU, before any of its bits is read. The countdown is counted as
-// an unsigned 16-bit number and the marker is due when it reaches 0: for intervals up to 32767
-// that is the same as a signed "0 or less", and intervals of 32768 and above, which a signed
-// countdown could never count down, work as well.
-inline void restart_check() {
-    if (state.restart_interval == 0) return;
+// The MCU about to be read counted down in its restart interval: true when the marker is due
+// before it. The countdown is counted as an unsigned 16-bit number and the marker is due when it
+// reaches 0: for intervals up to 32767 that is the same as a signed "0 or less", and intervals of
+// 32768 and above, which a signed countdown could never count down, work as well.
+inline bool restart_due() {
+    if (state.restart_interval == 0) return false;
     auto left = static_cast<uint16_t>(static_cast<uint16_t>(state.restart_countdown) - 1);
     state.restart_countdown = static_cast<int16_t>(left);
-    if (left == 0) process_restart();
+    return left == 0;
+}
+
+// Made at the start of every MCU, before any of its bits is read.
+inline void restart_check() {
+    if (restart_due()) process_restart();
 }
 
 // The shortest code length in one step, then bit by bit until the code is complete.

@@ -53,11 +53,11 @@ public:
     }
 
     // restart_check at the start of a further MCU read by the same stream: the state goes back
-    // to the bit reader and is taken over again only where restart intervals are in use.
+    // to the bit reader and is taken over again only where the marker is due.
     [[gnu::always_inline]] void next_mcu() {
-        if (state.restart_interval == 0) return;
+        if (!restart_due()) return;
         commit();
-        restart_check();
+        process_restart();
         load();
     }
 
@@ -69,18 +69,27 @@ public:
 
     // decode_huffman_symbol. A code found in the lookahead is taken at once; a longer one goes
     // bit by bit over the next 17 bits, which is as far as the bit reader can read for one code.
+    // Short of them (a marker or the end of the buffered block ahead), a lookahead code within
+    // the bits at hand is taken all the same.
     [[gnu::always_inline]] uint16_t symbol(const HuffTable& table) {
-        if (bits_ < 17 && !refill(17)) return by_bit_reader([&table] { return symbol_by_bit_reader(table); });
+        if (bits_ < 17 && !refill(17)) {
+            if (const uint16_t entry = peek(table.lookahead, [](uint16_t e) { return e >> 8; }); entry != 0) {
+                skip(entry >> 8);
+                return entry & 0xFF;
+            }
+            return by_bit_reader([&table] { return symbol_by_bit_reader(table); });
+        }
         return buffered_symbol(table);
     }
 
     // A DC code and its category's bits: the difference, extended. A category above 16 can
     // only come from a damaged table and has no bits to read: it is treated as an invalid code.
-    // A code the lookahead has is taken with its bits from the 26 at hand; the others are read
-    // from 32 bits at hand (a code of up to 16 and up to 16 more), so that neither step needs
-    // to look for more.
+    // A code the lookahead has is taken with its bits from the 25 at hand, up to category 15;
+    // the others are read from 32 bits at hand (a code of up to 16 and up to 16 more), so that
+    // neither step needs to look for more.
     [[gnu::always_inline]] int16_t dc_difference(const HuffTable& table) {
-        if (const uint16_t entry = peek<LOOKAHEAD_BITS + 16>(table.lookahead); entry != 0 && (entry & 0xFF) <= 16)
+        if (const uint16_t entry = peek<LOOKAHEAD_BITS + 15>(table.lookahead, code_and_magnitude<0xFF>);
+            entry != 0 && (entry & 0xFF) <= 15)
             return take_with_magnitude(entry, entry & 0xFF);
         const uint16_t category = bits_ < 32 && !refill(32) ? symbol(table) : buffered_symbol(table);
         if (category > 16) {
@@ -93,7 +102,7 @@ public:
     // An AC code and the magnitude bits after it: symbol(table), then bits(symbol & 15) into
     // `value`, extended, as dc_difference takes them.
     [[gnu::always_inline]] uint16_t ac_code(const HuffTable& table, int16_t& value) {
-        if (const uint16_t entry = peek<LOOKAHEAD_BITS + 15>(table.lookahead); entry != 0) {
+        if (const uint16_t entry = peek<LOOKAHEAD_BITS + 15>(table.lookahead, code_and_magnitude<15>); entry != 0) {
             value = take_with_magnitude(entry, entry & 15);
             return entry & 0xFF;
         }
@@ -124,15 +133,25 @@ public:
     }
 
     // The entry of one of a table's lookaheads (jpeg/huffman_lookahead.h) for the next bits,
-    // taking nothing; 0 when it has none or fewer bits than it is indexed by, or than its
-    // entries may take (TAKEN, where that is more), are at hand.
-    template <int TAKEN = 0, typename Entry, size_t ENTRIES>
-    [[gnu::always_inline]] Entry peek(const Entry (&lookahead)[ENTRIES]) {
+    // taking nothing; 0 when it has none. Where fewer bits than it is indexed by, or than its
+    // entries may take (TAKEN, where that is more), are at hand, the zeros after them in the
+    // window index it: an entry is then as good as any other of the bits it takes (`taken`) when
+    // those all lie within the bits at hand, and 0 when not.
+    template <int TAKEN = 0, typename Entry, size_t ENTRIES, typename Taken>
+    [[gnu::always_inline]] Entry peek(const Entry (&lookahead)[ENTRIES], Taken taken) {
         static_assert(std::has_single_bit(ENTRIES));
         constexpr int BITS = std::countr_zero(ENTRIES);
         constexpr int AT_HAND = TAKEN > BITS ? TAKEN : BITS;
-        if (bits_ < AT_HAND && !refill(AT_HAND)) return 0;
-        return lookahead[window_ >> (64 - BITS)];
+        const bool all_at_hand = bits_ >= AT_HAND || refill(AT_HAND);
+        const Entry entry = lookahead[window_ >> (64 - BITS)];
+        return all_at_hand || static_cast<int>(taken(entry)) <= bits_ ? entry : 0;
+    }
+
+    // The bits a lookahead entry takes with the magnitude bits after its code, their count in the
+    // symbol's bits SIZE.
+    template <int SIZE>
+    static int code_and_magnitude(uint16_t entry) {
+        return (entry >> 8) + (entry & SIZE);
     }
 
     // n of the unread bits, 0 to 26, taken without looking at them.
@@ -166,12 +185,16 @@ private:
         return long_symbol(table, next);
     }
 
-    // The code of a lookahead entry and the `size` magnitude bits after it, all at hand: the
-    // value they stand for. Both are taken at once; the value is read from the bits before.
+    // The code of a lookahead entry and the `size` magnitude bits after it (0 to 15), all at hand:
+    // the value they stand for. Both are taken at once; the value is read from the bits before.
     [[gnu::always_inline]] int16_t take_with_magnitude(uint16_t entry, int size) {
         const uint64_t magnitude = window_ << (entry >> 8);
         skip((entry >> 8) + size);
-        return extend(static_cast<uint16_t>(magnitude >> 1 >> (63 - size)), static_cast<int16_t>(size));
+        // extend() without its tables, which cost two loads and two registers: bits whose first
+        // bit is 0 stand for minus their complement, read here from the complemented window.
+        const auto negative = static_cast<uint64_t>(static_cast<int64_t>(~magnitude) >> 63);  // all ones or none
+        const uint64_t bits = (magnitude ^ negative) >> 1 >> (63 - size);
+        return static_cast<int16_t>((bits ^ negative) - negative);
     }
 
     // The next n unread bits, 0 to 16.

@@ -16,7 +16,8 @@ namespace {
 // code the skip lookahead has at once, unless one before the last already ends the block.
 [[gnu::always_inline]] inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     for (int l = 1; l < 64;) {
-        if (const unsigned entry = in.peek<SKIP_ENTRY_MAX_BITS>(ac_table.skip_lookahead); l <= static_cast<int>(entry >> 4 & 63)) {
+        const unsigned entry = in.peek<SKIP_ENTRY_MAX_BITS>(ac_table.skip_lookahead, [](unsigned e) { return e & 15; });
+        if (l <= static_cast<int>(entry >> 4 & 63)) {
             in.skip(static_cast<int>(entry & 15));
             l += static_cast<int>(entry >> 10);
             continue;
@@ -96,11 +97,11 @@ private:
                                               int& l) {
     // Counted unsigned, so that positions index the table without being widened first.
     auto position = static_cast<size_t>(l);
-    for (uint64_t entry; (entry = in.peek(ac_table.pair_lookahead)) != 0;) {
+    for (uint64_t entry; (entry = in.peek(ac_table.pair_lookahead, [](uint64_t e) { return e & 0xFF; })) != 0;) {
         const size_t first = position + (entry >> 8 & 0xFF);
         coefficients[GATHER_POSITION[first]] = static_cast<int16_t>(entry >> 24);
         if (first >= 63) {
-            const uint16_t code = in.peek(ac_table.lookahead);
+            const uint16_t code = in.peek(ac_table.lookahead, [](uint16_t) { return 0; });  // within the pair's bits
             in.skip((code >> 8) + (code & 15));
             return true;
         }
@@ -115,35 +116,35 @@ private:
 
 // One block. Every entry the codes leave out is zero, so the coefficients are gathered in a
 // cleared block of their own (which no store to the DecoderState can alias), transposed for the
-// inverse DCT, which dequantises them all at once; only the coded ones are written. A run that
-// carries the position past coefficient 63 (damaged data) ends the block there: its magnitude
-// bits are still read, so the stream stays in step.
+// inverse DCT, which dequantises them all at once; only the coded ones are written. The pair
+// lookahead is tried first: most blocks open with coefficients it has. A run that carries the
+// position past coefficient 63 (damaged data) ends the block there: its magnitude bits are still
+// read, so the stream stays in step.
 [[gnu::always_inline]] inline void decode_block(BitStream& in, PendingBlocks& pending, int16_t* block,
                                                 ComponentInfo& component, const HuffTable& dc_table,
                                                 const HuffTable& ac_table, const QuantTable& quant) {
     component.dc_pred = wrap16(component.dc_pred + in.dc_difference(dc_table));
-    int16_t value;
-    uint16_t rs = in.ac_code(ac_table, value);
-    if ((rs & 15) == 0 && (rs >> 4) != 15) {
-        // Only the DC term: every sample is the dequantised DC divided by 8, floored.
-        const auto sample = static_cast<int16_t>(wrap16(component.dc_pred * quant.values[0]) >> 3);
-        for (int k = 0; k < 64; ++k) block[k] = sample;
-        return;
-    }
     int16_t* coefficients = pending.next_coefficients();
-    coefficients[0] = component.dc_pred;
-    for (int l = 1;;) {
-        if ((rs & 15) == 0) {
-            if ((rs >> 4) != 15) break;  // end of block
-            l += 16;
-        } else {
+    for (int l = 1; !take_pairs(in, ac_table, coefficients, l);) {
+        int16_t value;
+        const uint16_t rs = in.ac_code(ac_table, value);
+        if ((rs & 15) != 0) {
             l += rs >> 4;
             coefficients[GATHER_POSITION[l]] = value;
             ++l;
+        } else if ((rs >> 4) == 15) {
+            l += 16;
+        } else if (l == 1) {
+            // Only the DC term: every sample is the dequantised DC divided by 8, floored.
+            const auto sample = static_cast<int16_t>(wrap16(component.dc_pred * quant.values[0]) >> 3);
+            for (int k = 0; k < 64; ++k) block[k] = sample;
+            return;
+        } else {
+            break;  // end of block
         }
-        if (l >= 64 || take_pairs(in, ac_table, coefficients, l)) break;
-        rs = in.ac_code(ac_table, value);
+        if (l >= 64) break;
     }
+    coefficients[0] = component.dc_pred;
     pending.add(quant.transposed, block);
 }
 
@@ -161,11 +162,13 @@ inline ScanTables tables_of(int c) {
             state.quant_tables[component.quant_id]};
 }
 
-// Its blocks, into coef_blocks. The counts are taken once: the blocks are stores the compiler
+// Its blocks, into coef_blocks: ROWS x COLUMNS of them where those are given, as many as its
+// factors say where they are 0. The counts are taken once: the blocks are stores the compiler
 // cannot tell apart from the DecoderState's fields.
+template <int ROWS = 0, int COLUMNS = 0>
 [[gnu::always_inline]] inline void decode_component(BitStream& in, PendingBlocks& pending, int c) {
     const ScanTables t = tables_of(c);
-    const int rows = t.component.v_samp, columns = t.component.h_samp;
+    const int rows = ROWS != 0 ? ROWS : t.component.v_samp, columns = COLUMNS != 0 ? COLUMNS : t.component.h_samp;
     for (int j = 0; j < rows; ++j)
         for (int k = 0; k < columns; ++k)
             decode_block(in, pending, state.coef_blocks[c][k][j], t.component, t.dc_table, t.ac_table, t.quant);
@@ -231,6 +234,20 @@ template <SimdForm F>
 void decode_mcu() {
     decode_one_mcu<F>(state.component_count);
 }
+// An MCU of three components, the first of LUMA_COLUMNS x LUMA_ROWS blocks and the others of one,
+// as decode_mcu reads it, its loops laid out when compiled: counted at run time, they cost a
+// tenth of the MCU's instructions.
+template <SimdForm F, int LUMA_COLUMNS, int LUMA_ROWS>
+void decode_mcu_of() {
+    restart_check();
+    BitStream in;
+    PendingBlocks pending;
+    decode_component<LUMA_ROWS, LUMA_COLUMNS>(in, pending, 0);
+    decode_component<1, 1>(in, pending, 1);
+    decode_component<1, 1>(in, pending, 2);
+    pending.finish<F>();
+    in.commit();
+}
 template <SimdForm F>
 void decode_mcu_luma() {
     decode_one_mcu<F>(1);
@@ -248,19 +265,18 @@ void decode_mcu_luma_pair() {
 
 McuDecoders mcu_decoders(SimdForm form) {
     return with_simd_form(form, []<SimdForm F>() {
-        return McuDecoders{decode_mcu<F>, decode_mcu_luma<F>, decode_mcu_pair<F>, decode_mcu_luma_pair<F>};
+        return McuDecoders{decode_mcu<F>,      decode_mcu_luma<F>,      decode_mcu_pair<F>,
+                           decode_mcu_luma_pair<F>, decode_mcu_of<F, 2, 1>, decode_mcu_of<F, 2, 2>};
     });
 }
 
 namespace {
 
-// Every block's codes read and its component's predictor kept up; the block's mean sample stored
-// in its entry 0 where KEEP_DC. The counts, the quantiser and the predictor are held in locals:
-// the blocks are stores the compiler cannot tell apart from the DecoderState's fields.
+// Every block's codes of one MCU read and its component's predictor kept up; the block's mean
+// sample stored in its entry 0 where KEEP_DC. The counts, the quantiser and the predictor are held
+// in locals: the blocks are stores the compiler cannot tell apart from the DecoderState's fields.
 template <bool KEEP_DC>
-[[gnu::always_inline]] inline void read_dc_terms() {
-    restart_check();
-    BitStream in;
+[[gnu::always_inline]] inline void read_dc_terms(BitStream& in) {
     const int count = state.component_count;
     for (int c = 0; c < count; ++c) {
         const ScanTables t = tables_of(c);
@@ -277,13 +293,26 @@ template <bool KEEP_DC>
         }
         t.component.dc_pred = prediction;
     }
-    in.commit();
 }
 
 }  // namespace
 
-void decode_mcu_dc() { read_dc_terms<true>(); }
+void decode_mcu_dc() {
+    restart_check();
+    BitStream in;
+    read_dc_terms<true>(in);
+    in.commit();
+}
 
-void skip_mcu() { read_dc_terms<false>(); }
+void skip_mcus(int32_t count) {
+    if (count <= 0) return;
+    restart_check();
+    BitStream in;
+    for (int32_t m = 0; m < count; ++m) {
+        if (m > 0) in.next_mcu();
+        read_dc_terms<false>(in);
+    }
+    in.commit();
+}
 
 }  // namespace jpeg

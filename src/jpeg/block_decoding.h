@@ -40,13 +40,17 @@ struct McuDecoders {
     // time across both.
     void (*pair)();
     void (*luma_pair)();
+    // full for three components whose first is 2x1 (h2v1) or 2x2 (h2v2) and the others 1x1.
+    void (*h2v1)();
+    void (*h2v2)();
 };
 McuDecoders mcu_decoders(SimdForm form);
 
 // Entry 0 of every block: the block's mean sample. AC codes read and dropped; no inverse DCT.
 void decode_mcu_dc();
-// The codes read and the DC predictors kept up, nothing stored: an MCU whose pixels the output
-// mode never shows, so that the next MCUs are read from the right bits and predictions.
-void skip_mcu();
+// The codes of `count` MCUs read and the DC predictors kept up, nothing stored: MCUs whose
+// pixels the output mode never shows, so that the next MCUs are read from the right bits and
+// predictions. One bit stream reads them all.
+void skip_mcus(int32_t count);
 
 }  // namespace jpeg

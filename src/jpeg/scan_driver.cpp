@@ -37,6 +37,7 @@ struct ScanRoutines {
 // components 1x1 get their own routines, anything else the general ones; where every component
 // is 1x1, two MCUs are decoded at a time.
 struct SamplingCase {
+    void (*decode)();
     void (*convert)(int16_t X);
     void (*convert_half)(int16_t X);
     void (*draw)(int16_t X, int16_t y);
@@ -48,14 +49,18 @@ SamplingCase sampling_case() {
     constexpr FixedConverters fixed = FIXED_CONVERTERS<F>;
     const output::HalfConverters half = output::half_converters(F);
     const output::BlockDrawers draw = output::block_drawers(F);
+    const McuDecoders decoders = mcu_decoders(F);
     const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
     const ComponentInfo& cb = state.components[state.scan_components[1].comp_index];
     const ComponentInfo& cr = state.components[state.scan_components[2].comp_index];
     const bool chroma_1x1 = cb.h_samp == 1 && cb.v_samp == 1 && cr.h_samp == 1 && cr.v_samp == 1;
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1) return {into_band<fixed.h1v1>, half.h1v1, draw.h1v1, true};
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2) return {into_band<fixed.h2v1>, half.h2v1, draw.h2v1, false};
-    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2) return {into_band<fixed.h2v2>, half.h2v2, draw.h2v2, false};
-    return {convert_mcu_general, half.general, output::draw_mcu_general, false};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1)
+        return {decoders.full, into_band<fixed.h1v1>, half.h1v1, draw.h1v1, true};
+    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2)
+        return {decoders.h2v1, into_band<fixed.h2v1>, half.h2v1, draw.h2v1, false};
+    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2)
+        return {decoders.h2v2, into_band<fixed.h2v2>, half.h2v2, draw.h2v2, false};
+    return {decoders.full, convert_mcu_general, half.general, output::draw_mcu_general, false};
 }
 
 [[noreturn]] void refuse_mode() { app::fail(app::EXIT_BOARD_OR_IMAGE, "その機能は未サポートです。\n"); }
@@ -67,7 +72,7 @@ ScanRoutines interleaved_routines() {
     void (*const pair)() = sampling.in_pairs ? decoders.pair : nullptr;
     switch (state.output_mode) {
     case output::MODE_COLOUR:
-        return {decoders.full, pair, sampling.convert, nullptr, output::write_band_full, false};
+        return {sampling.decode, pair, sampling.convert, nullptr, output::write_band_full, false};
     case output::MODE_MONOCHROME: {
         const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
         const bool direct = luma.h_samp == state.max_h_samp && luma.v_samp == state.max_v_samp;
@@ -76,12 +81,12 @@ ScanRoutines interleaved_routines() {
                 output::write_band_full, false};
     }
     case output::MODE_HALF:
-        return {decoders.full, pair, sampling.convert_half, nullptr, output::write_band_half, false};
+        return {sampling.decode, pair, sampling.convert_half, nullptr, output::write_band_half, false};
     case output::MODE_BLOCK:
-        return {decoders.full, nullptr, nullptr, sampling.draw, nullptr, false};
+        return {sampling.decode, nullptr, nullptr, sampling.draw, nullptr, false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
-        return {decoders.full, pair, sampling.convert, nullptr, output::write_band_fit, true};
+        return {sampling.decode, pair, sampling.convert, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
         return {decode_mcu_dc, nullptr, output::EIGHTH_CONVERTER<F>, nullptr, output::write_band_eighth, false};
     default:
@@ -152,7 +157,7 @@ output::ColumnSpan shown_columns(const ScanRoutines& routines, int32_t mcu_width
 
 // Image columns and rows are counted in 32 bits: the header admits 32,767, and the next MCU
 // or band past it would wrap a 16-bit counter. An MCU wholly outside the columns shown is only
-// read (skip_mcu): no inverse DCT, no conversion; its band columns are never sent. Each band
+// read (skip_mcus): no inverse DCT, no conversion; its band columns are never sent. Each band
 // runs over three stretches of MCUs, those before the columns shown, those with any of them,
 // and those after.
 void run_bands(const ScanRoutines& routines) {
@@ -174,8 +179,8 @@ void run_bands(const ScanRoutines& routines) {
             output::scroll_block_band(band_y);
         else if (y == 192)
             app::switch_text_display_off();
-        int32_t X = 0;
-        for (; X < first_shown; X += mcu_width) skip_mcu();
+        int32_t X = std::max<int32_t>(first_shown, 0);
+        skip_mcus(X / mcu_width);
         for (; X < past_shown; X += mcu_width) {
             if (routines.decode_pair != nullptr && X + mcu_width < state.image_width) {
                 routines.decode_pair();
@@ -192,7 +197,7 @@ void run_bands(const ScanRoutines& routines) {
             else
                 routines.draw(static_cast<int16_t>(X), band_y);
         }
-        for (; X < state.image_width; X += mcu_width) skip_mcu();
+        skip_mcus((state.image_width - X + mcu_width - 1) / mcu_width);
         if (routines.write_band != nullptr) routines.write_band(band_y);
     }
     if (routines.flush_fit && state.multi_image == 0) output::flush_fit();

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "jpeg/bit_reader.h"
@@ -117,13 +119,8 @@ TEST_F(BitStreamHandover, LeavesTheReaderAsTheBitReaderDoes) {
     }
 }
 
-// Tables of odd shapes, each under the same DC table, against the bit-by-bit steps: for every
-// value of the 12 bits a block's AC codes start with, after a DC code of 1, 7 or 26 bits and before
-// bits of no pattern (FFh bytes stuffed, then the end of the image), four one-block MCUs read by
-// each decoder end where the bit reader ends them, with the same predictor, or stop with the same
-// message. Among the tables: codes whose magnitude bits run past the bits looked up, codes of
-// every length up to 16, sequences that are no code, no end of block at all (blocks end on their
-// 64th position), and counts that overflow the code space.
+// Tables of odd shapes (odd_tables below), each under a DC table of its own, against the
+// bit-by-bit steps.
 class OddTables : public ::testing::Test {
 protected:
     struct Outcome {
@@ -143,7 +140,7 @@ protected:
     }
     // The data are put straight into the read buffer, which the reader never needs to refill:
     // they end in a marker.
-    Outcome after(const std::string& data, void (*read)()) {
+    Outcome after(const std::string& data, void (*read)(), int times = 4) {
         std::memcpy(state.read_buffer, data.data(), data.size());
         state.next_byte = state.read_buffer;
         state.bytes_left = static_cast<int16_t>(data.size());
@@ -159,7 +156,7 @@ protected:
         const std::string& printed = machine.machine.console.output();
         const size_t printed_before = printed.size();
         std::optional<int> exit_code;
-        for (int mcu = 0; mcu < 4 && !exit_code; ++mcu) exit_code = session.call(read);
+        for (int mcu = 0; mcu < times && !exit_code; ++mcu) exit_code = session.call(read);
         // Where the program stopped, only what it printed and returned is seen.
         if (exit_code) return {exit_code, printed.substr(printed_before), {}, 0};
         return {exit_code, "", {state.next_byte - state.read_buffer, state.bytes_left, state.bit_buffer, state.bit_count},
@@ -181,11 +178,16 @@ std::string scan_bytes(const std::vector<bool>& bits) {
     return bytes;
 }
 
-TEST_F(OddTables, EveryDecoderReadsTheCodesAsTheBitReaderDoes) {
-    // DC: 0 -> category 0, 10 -> 5, 110 -> 17 (damaged), 1110000000 -> 16, 1110000001 -> 15.
-    const std::string dc =
-        test_support::huffman_definition(0x00, {1, 1, 1, 0, 0, 0, 0, 0, 0, 2}, {0x00, 0x05, 0x11, 0x10, 0x0F});
-    const std::string dc_codes[] = {"0", "1000110", "111000000011110000111100001"};  // 0, -25, a 16-bit difference
+// AC tables of odd shapes. Among them: codes whose magnitude bits run past the bits looked up,
+// codes of every length up to 16, sequences that are no code, no end of block at all (blocks end
+// on their 64th position), and counts that overflow the code space.
+struct OddTable {
+    const char* shape;
+    std::vector<int> counts;
+    std::vector<uint8_t> symbols;
+};
+
+std::vector<OddTable> odd_tables() {
     std::vector<uint8_t> typical = {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06,
                                     0x13, 0x51, 0x61, 0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xA1, 0x08,
                                     0x23, 0x42, 0xB1, 0xC1, 0x15, 0x52, 0xD1, 0xF0, 0x24, 0x33, 0x62, 0x72, 0x82};
@@ -193,11 +195,7 @@ TEST_F(OddTables, EveryDecoderReadsTheCodesAsTheBitReaderDoes) {
         for (int size = 1; size <= 10; ++size)
             if (std::find(typical.begin(), typical.end(), run << 4 | size) == typical.end())
                 typical.push_back(static_cast<uint8_t>(run << 4 | size));
-    struct Table {
-        const char* shape;
-        std::vector<int> counts;
-        std::vector<uint8_t> symbols;
-    } const tables[] = {
+    return {
         {"an encoder's", {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 125}, typical},
         {"short codes of long magnitudes", {0, 3, 2}, {0x0A, 0x0F, 0x00, 0xF5, 0x1E}},
         {"every length once", std::vector<int>(16, 1),
@@ -206,13 +204,24 @@ TEST_F(OddTables, EveryDecoderReadsTheCodesAsTheBitReaderDoes) {
         {"no end of block", {1, 2}, {0xF0, 0x31, 0x05}},
         {"counts past the code space", {1, 3, 0, 9}, {0x02, 0x00, 0xF0, 0x21, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A}},
     };
+}
+
+// For every value of the 12 bits a block's AC codes start with, after a DC code of 1, 7 or 26 bits
+// and before bits of no pattern (FFh bytes stuffed, then the end of the image), four one-block
+// MCUs read by each decoder end where the bit reader ends them, with the same predictor, or stop
+// with the same message.
+TEST_F(OddTables, EveryDecoderReadsTheCodesAsTheBitReaderDoes) {
+    // DC: 0 -> category 0, 10 -> 5, 110 -> 17 (damaged), 1110000000 -> 16, 1110000001 -> 15.
+    const std::string dc =
+        test_support::huffman_definition(0x00, {1, 1, 1, 0, 0, 0, 0, 0, 0, 2}, {0x00, 0x05, 0x11, 0x10, 0x0F});
+    const std::string dc_codes[] = {"0", "1000110", "111000000011110000111100001"};  // 0, -25, a 16-bit difference
     const jpeg::McuDecoders decoders = jpeg::mcu_decoders(jpeg::simd_form());
     const struct {
         const char* name;
         void (*read)();
-    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc}, {"skip_mcu", jpeg::skip_mcu}, {"full", decoders.full}};
+    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc}, {"skip_mcus", [] { jpeg::skip_mcus(1); }}, {"full", decoders.full}};
     uint32_t noise = 12345;
-    for (const Table& table : tables) {
+    for (const OddTable& table : odd_tables()) {
         define(test_support::segment(dc + test_support::huffman_definition(0x10, table.counts, table.symbols)));
         int stopped = 0;
         for (uint32_t start = 0; start < 4096; ++start) {
@@ -241,4 +250,123 @@ TEST_F(OddTables, EveryDecoderReadsTheCodesAsTheBitReaderDoes) {
     }
 }
 
+// Codes just before a marker: blocks whose last codes lie in the few bits left before it are read
+// from those bits, codes and magnitude bits that would run into it stop the program as the bit
+// reader does. For every number of bits from 0 to 39 after a DC code and 12 bits of AC codes, one
+// block (two for the pair decoder) ends where the bit reader ends it, or stops with its message.
+TEST_F(OddTables, CodesBeforeAMarkerAreReadAsTheBitReaderReadsThem) {
+    const std::string dc = test_support::huffman_definition(0x00, {1, 1}, {0x00, 0x05});
+    const jpeg::McuDecoders decoders = jpeg::mcu_decoders(jpeg::simd_form());
+    const struct {
+        const char* name;
+        void (*read)();
+        int blocks;
+    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc, 1}, {"skip_mcus", [] { jpeg::skip_mcus(1); }, 1},
+                {"full", decoders.full, 1}, {"pair", decoders.pair, 2}};
+    uint32_t noise = 54321;
+    for (const OddTable& table : odd_tables()) {
+        define(test_support::segment(dc + test_support::huffman_definition(0x10, table.counts, table.symbols)));
+        int ended = 0;
+        for (uint32_t start = 0; start < 4096; start += 37) {
+            for (int tail = 0; tail < 40; ++tail) {
+                // A DC difference of 0, or of -18 (category 5: 01101).
+                std::vector<bool> bits = start % 2 == 0 ? std::vector<bool>{false}
+                                                        : std::vector<bool>{true, false, false, true, true, false, true};
+                for (int b = 11; b >= 0; --b) bits.push_back(start >> b & 1);
+                for (int b = 0; b < tail; ++b) {
+                    noise = noise * 1103515245 + 12345;
+                    bits.push_back(noise >> 16 & 1);
+                }
+                const std::string data = scan_bytes(bits) + "\xFF\xD9";
+                for (const auto& way : ways) {
+                    const Outcome expected = after(data, read_block_by_bit_reader, way.blocks);
+                    if (!expected.exit_code) ++ended;
+                    const Outcome got = after(data, way.read, 1);
+                    ASSERT_EQ(got, expected) << table.shape << " table, " << way.name << ", AC bits " << start
+                                             << ", " << tail << " bits after them: at " << got.reader.next_byte
+                                             << "/" << expected.reader.next_byte << ", bits "
+                                             << got.reader.bit_count << "/" << expected.reader.bit_count
+                                             << ", exit " << got.exit_code.value_or(-1) << "/"
+                                             << expected.exit_code.value_or(-1);
+                }
+            }
+        }
+        // Blocks that end before the marker are among the cases of every table, not only stops.
+        EXPECT_GT(ended, 500) << table.shape;
+    }
+}
+
 }  // namespace
+
+// DC differences of every category from 1, under codes short enough that a category of 16 and its bits
+// would fit among the bits looked up together: each decoder adds to the predictor what the bit
+// reader adds, for magnitudes of either sign and at both ends of their range.
+TEST_F(OddTables, DcDifferencesOfEveryCategoryAreTheBitReadersDifferences) {
+    std::vector<uint8_t> categories;
+    for (uint8_t category = 1; category <= 16; ++category) categories.push_back(category);
+    // DC: 0000 to 1111 -> categories 1 to 16; AC: 0 -> end of block.
+    define(test_support::segment(test_support::huffman_definition(0x00, {0, 0, 0, 16}, categories) +
+                                 test_support::huffman_definition(0x10, {1}, {0x00})));
+    const jpeg::McuDecoders decoders = jpeg::mcu_decoders(jpeg::simd_form());
+    const struct {
+        const char* name;
+        void (*read)();
+    } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc}, {"skip_mcus", [] { jpeg::skip_mcus(1); }}, {"full", decoders.full}};
+    for (int category = 1; category <= 16; ++category) {
+        const int length = 4, code = category - 1;
+        const uint32_t magnitudes[] = {0, (1u << category) - 1, 1u << category >> 1, ((1u << category) - 1) >> 1};
+        for (const uint32_t magnitude : magnitudes) {
+            std::vector<bool> bits;
+            for (int b = length - 1; b >= 0; --b) bits.push_back(code >> b & 1);
+            for (int b = category - 1; b >= 0; --b) bits.push_back(magnitude >> b & 1);
+            bits.push_back(false);  // end of block
+            const std::string data = scan_bytes(bits) + std::string(8, '\0') + "\xFF\xD9";
+            const Outcome expected = after(data, read_block_by_bit_reader, 1);
+            for (const auto& way : ways) {
+                const Outcome got = after(data, way.read, 1);
+                EXPECT_EQ(got, expected) << way.name << ", category " << category << ", bits " << magnitude
+                                         << ": predictor " << got.prediction << "/" << expected.prediction;
+            }
+        }
+    }
+}
+
+// skip_mcus reads its MCUs in one run and meets the restart markers due between them as the bit
+// reader meets them, MCU by MCU: the reader, the predictor (reset at each marker) and the
+// countdown end as the bit reader leaves them, for intervals of one MCU and more.
+TEST_F(BitStreamHandover, ARunOfSkippedMcusMeetsItsRestartMarkersAsTheBitReaderDoes) {
+    constexpr int MCUS = 7;
+    for (const int interval : {1, 2, 3, 5, 8}) {
+        // The marker is due where the countdown, started at the interval and one, reaches 0.
+        std::string data;
+        std::vector<bool> bits;
+        int countdown = interval + 1, markers = 0;
+        for (int mcu = 0; mcu < MCUS; ++mcu) {
+            if (--countdown == 0) {
+                data += scan_bytes(bits) + "\xFF" + static_cast<char>(0xD0 + markers++ % 8);
+                bits.clear();
+                countdown = interval;
+            }
+            bits.push_back(true);  // DC category 8
+            for (int b = 7; b >= 0; --b) bits.push_back((mcu * 37 + 11) >> b & 1);
+            bits.insert(bits.end(), {true, false});  // end of block
+        }
+        data += scan_bytes(bits) + std::string(8, '\0');
+        const auto read = [&](const std::function<void()>& mcus) {
+            set_up(data);
+            state.restart_interval = static_cast<int16_t>(interval);
+            state.restart_countdown = static_cast<int16_t>(interval + 1);
+            EXPECT_FALSE(session.call(mcus));
+            return std::tuple{ReaderState{state.next_byte - state.read_buffer, state.bytes_left, state.bit_buffer,
+                                          state.bit_count},
+                              state.components[0].dc_pred, state.restart_countdown};
+        };
+        const auto expected = read([] {
+            for (int mcu = 0; mcu < MCUS; ++mcu) {
+                jpeg::restart_check();
+                read_block_by_bit_reader();
+            }
+        });
+        EXPECT_EQ(read([] { jpeg::skip_mcus(MCUS); }), expected) << "interval " << interval;
+    }
+}
