@@ -36,6 +36,9 @@ struct BoardDriverState {
 extern BoardDriverState driver;
 
 inline uint16_t in16(uint16_t reg) { return platform::in16(static_cast<uint16_t>(driver.base_port + reg)); }
+inline uint16_t in16_while(uint16_t reg, uint16_t value, uint32_t most_reads) {
+    return platform::in16_while(static_cast<uint16_t>(driver.base_port + reg), value, most_reads);
+}
 inline uint8_t in8(uint16_t reg) { return platform::in8(static_cast<uint16_t>(driver.base_port + reg)); }
 inline void out16(uint16_t reg, uint16_t value) { platform::out16(static_cast<uint16_t>(driver.base_port + reg), value); }
 inline void out8(uint16_t reg, uint8_t value) { platform::out8(static_cast<uint16_t>(driver.base_port + reg), value); }

@@ -8,23 +8,21 @@ namespace {
 constexpr uint16_t READS_PER_ROUND = 10000;
 constexpr uint16_t BYTE_ROW_DELIVERED = 6;
 
-// Each wait ends at its first read that satisfies it.
-template <typename Accept>
-int16_t poll_status(int16_t rounds, Accept accept) {
-    for (int16_t round = 0; round < rounds; ++round)
-        for (uint16_t read = 0; read < READS_PER_ROUND; ++read)
-            if (accept(in16(REG_Y_STATUS))) return BOARD_OK;
-    return BOARD_TIMEOUT;
-}
+uint32_t reads_of(int16_t rounds) { return rounds > 0 ? static_cast<uint32_t>(rounds) * READS_PER_ROUND : 0; }
 
 }  // namespace
 
+// Each wait ends at its first read that satisfies it. The ready poll, made at every step of
+// every command and transfer, goes to the platform in one call.
 int16_t wait_board_ready(int16_t rounds) {
-    return poll_status(rounds, [](uint16_t status) { return status != BUSY_STATUS; });
+    return in16_while(REG_Y_STATUS, BUSY_STATUS, reads_of(rounds)) != BUSY_STATUS ? BOARD_OK : BOARD_TIMEOUT;
 }
 
 int16_t wait_board_status(int16_t rounds) {
-    return poll_status(rounds, [](uint16_t status) { return status == BYTE_ROW_DELIVERED; });
+    const uint32_t most_reads = reads_of(rounds);
+    for (uint32_t read = 0; read < most_reads; ++read)
+        if (in16(REG_Y_STATUS) == BYTE_ROW_DELIVERED) return BOARD_OK;
+    return BOARD_TIMEOUT;
 }
 
 // Interrupts are masked from the command word to the last parameter word, the waits between

@@ -93,6 +93,10 @@ uint8_t in8(uint16_t port) { return current().bus.in8(port); }
 
 uint16_t in16(uint16_t port) { return current().bus.in16(port); }
 
+uint16_t in16_while(uint16_t port, uint16_t value, uint32_t most_reads) {
+    return current().bus.in16_while(port, value, most_reads);
+}
+
 void out8(uint16_t port, uint8_t value) { current().bus.out8(port, value); }
 
 void out16(uint16_t port, uint16_t value) { current().bus.out16(port, value); }

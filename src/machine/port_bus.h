@@ -38,6 +38,14 @@ public:
         uint16_t value;
         return stream_.in16(port, value) ? value : routed_in16(port);
     }
+    // in16(port) while it reads `value`, `most_reads` times at the most; returns the last word
+    // read (`value` when none was). The status reads a stream holds are taken at once.
+    uint16_t in16_while(uint16_t port, uint16_t value, uint32_t most_reads) {
+        uint16_t last = value;
+        for (uint32_t reads = stream_.in16_while(port, value, most_reads, last); reads < most_reads && last == value; ++reads)
+            last = in16(port);
+        return last;
+    }
     void out8(uint16_t port, uint8_t value) {
         if (stream_.out8(port, value)) return;
         if (port == wait_port_) {

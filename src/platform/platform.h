@@ -68,6 +68,9 @@ void set_key_assignment(uint16_t key_number, const uint8_t area[6]);  // CL 0Dh
 uint8_t in8(uint16_t port);
 uint16_t in16(uint16_t port);
 void out8(uint16_t port, uint8_t value);
+// in16(port) while it reads `value`, `most_reads` times at the most, the same accesses as in16
+// calls: a poll in one call. Returns the last word read (`value` when none was).
+uint16_t in16_while(uint16_t port, uint16_t value, uint32_t most_reads);
 void out16(uint16_t port, uint16_t value);
 // A fixed delay: `writes` writes to the PC-9801's wait port 5Fh, each of a known duration.
 void wait_port_delay(uint32_t writes);

@@ -221,6 +221,21 @@ struct BoardStream {
         return true;
     }
 
+    // Status reads at `port` while they answer `value`, `most_reads` at the most: how many it
+    // took (none when the port is not the stream's), the last word read in `last`.
+    uint32_t in16_while(uint32_t port, uint16_t value, uint32_t most_reads, uint16_t& last) {
+        if (port != status_port || most_reads == 0) return 0;
+        uint32_t reads = 0;
+        if (busy_reads != 0) {
+            last = BUSY_STATUS;
+            reads = value == BUSY_STATUS ? std::min(busy_reads, most_reads) : 1;
+            busy_reads -= reads;
+            if (value != BUSY_STATUS || reads == most_reads) return reads;
+        }
+        last = status;
+        return status == value ? most_reads : reads + 1;
+    }
+
     bool in8(uint32_t port, uint8_t& value) {
         if (port != read_byte_port) return false;
         const uint8_t* pixel = next;

@@ -480,6 +480,26 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
              p.command(board::SET_WRITE_MODE, {0});
              p.direct(2, 4, 5, 6);
          }, true},
+        {"polls in one call, each stopping where reads one at a time would", [](Ports& p) {
+             const auto poll = [&p](uint16_t value, uint32_t most_reads) {
+                 p.read.push_back(p.bus.in16_while(Y_STATUS, value, most_reads));
+                 p.statuses(1);  // where the poll left the count of busy reads
+             };
+             p.command(board::SET_DISPLAY_MODE, {1});
+             for (uint32_t most_reads : {0u, 1u, 2u, 3u, 4u, 100u}) {
+                 p.bus.out16(COMMAND, 0x0103);  // busy for three reads, its parameter to come
+                 poll(0xFFFF, most_reads);
+                 p.ready();
+                 p.bus.out16(PARAM, 1);
+                 poll(0x1234, most_reads);  // ends at a busy read
+                 p.ready();
+                 poll(0x0000, most_reads);  // the ready status all the way
+             }
+             p.open(1, 0, 4, 10);
+             p.write_row(0, 10);
+             poll(0xFFFF, 1000);  // the busy reads after a row
+             p.close();
+         }, false},
         {"the unlock sequence after direct writes", [](Ports& p) {
              p.bus.out16(Y_STATUS, 40);
              p.direct(1, 1, 2, 3);
