@@ -166,8 +166,8 @@ inline ScanTables tables_of(int c) {
 // factors say where they are 0. The counts are taken once: the blocks are stores the compiler
 // cannot tell apart from the DecoderState's fields.
 template <int ROWS = 0, int COLUMNS = 0>
-[[gnu::always_inline]] inline void decode_component(BitStream& in, PendingBlocks& pending, int c) {
-    const ScanTables t = tables_of(c);
+[[gnu::always_inline]] inline void decode_component(BitStream& in, PendingBlocks& pending, int c,
+                                                    const ScanTables& t) {
     const int rows = ROWS != 0 ? ROWS : t.component.v_samp, columns = COLUMNS != 0 ? COLUMNS : t.component.h_samp;
     for (int j = 0; j < rows; ++j)
         for (int k = 0; k < columns; ++k)
@@ -189,7 +189,7 @@ template <int ROWS = 0, int COLUMNS = 0>
     const int count = state.component_count;
     for (int c = 0; c < count; ++c) {
         if (c < decoded)
-            decode_component(in, pending, c);
+            decode_component(in, pending, c, tables_of(c));
         else
             skip_component(in, c);
     }
@@ -205,15 +205,17 @@ template <SimdForm F>
     in.commit();
 }
 
-// MCUs read by READ_MCU at X, X + width, ... before `past`, each converted once read. The
-// stream, the pending blocks and the frame are set up once for the run, not for every MCU.
-template <SimdForm F, void (*READ_MCU)(BitStream&, PendingBlocks&)>
+// MCUs read by a McuReader at X, X + width, ... before `past`, each converted once read. The
+// stream, the pending blocks, the reader and the frame are set up once for the run, not for
+// every MCU.
+template <SimdForm F, typename McuReader>
 int32_t decode_run(int32_t X, int32_t past, int32_t width, McuConverter convert) {
     restart_check();
     BitStream in;
     PendingBlocks pending;
+    const McuReader read_mcu;
     for (;;) {
-        READ_MCU(in, pending);
+        read_mcu(in, pending);
         pending.finish<F>();
         convert(static_cast<int16_t>(X));
         X += width;
@@ -282,27 +284,34 @@ template <SimdForm F>
 void decode_mcu() {
     decode_one_mcu<F>(state.component_count);
 }
-// An MCU of three components, the first of LUMA_COLUMNS x LUMA_ROWS blocks and the others of one,
-// as decode_mcu reads it, its loops laid out when compiled: counted at run time, they cost a
-// tenth of the MCU's instructions.
+// Reads an MCU of three components, the first of LUMA_COLUMNS x LUMA_ROWS blocks and the others
+// of one, as decode_mcu reads it, its loops laid out when compiled: counted at run time, they
+// cost a tenth of the MCU's instructions. The tables are found once, when it is made, for all
+// the MCUs it reads.
 template <int LUMA_COLUMNS, int LUMA_ROWS>
-[[gnu::always_inline]] inline void decode_components_of(BitStream& in, PendingBlocks& pending) {
-    decode_component<LUMA_ROWS, LUMA_COLUMNS>(in, pending, 0);
-    decode_component<1, 1>(in, pending, 1);
-    decode_component<1, 1>(in, pending, 2);
-}
+struct ComponentsOf {
+    const ScanTables luma = tables_of(0), cb = tables_of(1), cr = tables_of(2);
+    [[gnu::always_inline]] void operator()(BitStream& in, PendingBlocks& pending) const {
+        decode_component<LUMA_ROWS, LUMA_COLUMNS>(in, pending, 0, luma);
+        decode_component<1, 1>(in, pending, 1, cb);
+        decode_component<1, 1>(in, pending, 2, cr);
+    }
+};
 template <SimdForm F, int LUMA_COLUMNS, int LUMA_ROWS>
 void decode_mcu_of() {
     restart_check();
     BitStream in;
     PendingBlocks pending;
-    decode_components_of<LUMA_COLUMNS, LUMA_ROWS>(in, pending);
+    ComponentsOf<LUMA_COLUMNS, LUMA_ROWS>{}(in, pending);
     pending.finish<F>();
     in.commit();
 }
-[[gnu::always_inline]] inline void decode_all_components(BitStream& in, PendingBlocks& pending) {
-    decode_components(in, pending, state.component_count);
-}
+// decode_mcu's reader: each MCU's tables found as it is read.
+struct AllComponents {
+    [[gnu::always_inline]] void operator()(BitStream& in, PendingBlocks& pending) const {
+        decode_components(in, pending, state.component_count);
+    }
+};
 template <SimdForm F>
 void decode_mcu_luma() {
     decode_one_mcu<F>(1);
@@ -322,8 +331,8 @@ McuDecoders mcu_decoders(SimdForm form) {
     return with_simd_form(form, []<SimdForm F>() {
         return McuDecoders{decode_mcu<F>,          decode_mcu_luma<F>,      decode_mcu_pair<F>,
                            decode_mcu_luma_pair<F>, decode_mcu_of<F, 2, 1>,  decode_mcu_of<F, 2, 2>,
-                           decode_run<F, decode_all_components>, decode_run<F, decode_components_of<2, 1>>,
-                           decode_run<F, decode_components_of<2, 2>>, decode_pair_run<F, false>,
+                           decode_run<F, AllComponents>, decode_run<F, ComponentsOf<2, 1>>,
+                           decode_run<F, ComponentsOf<2, 2>>, decode_pair_run<F, false>,
                            decode_pair_run<F, true>};
     });
 }
