@@ -1,5 +1,7 @@
 #include "output/half_conversion.h"
 
+#include <cstring>
+
 #include "jpeg/colour_conversion.h"
 #include "jpeg/decoder_state.h"
 #include "output/grey_conversion.h"
@@ -26,17 +28,20 @@ void scalar::halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int
 namespace {
 
 // The MCU at full size into rows of its own, then halved into the band: the half-size form of
-// every case without one of its own.
+// every case without one of its own. The rows start cleared, as the band's rows do: where a scan
+// names a component twice, the converter fills less than the MCU, and what the stack held before
+// must not reach the frame.
 template <jpeg::RowsConverter CONVERT, Halve HALVE>
 void convert_halving(int16_t x) {
     constexpr int LARGEST = 8 * 4;  // pixels each way of an MCU of 4 x 4 blocks
     uint8_t full[LARGEST][3 * LARGEST];
     uint8_t* rows[LARGEST];
+    const int32_t height = 8 * state.max_v_samp, width = 8 * state.max_h_samp;
     for (int r = 0; r < LARGEST; ++r) rows[r] = full[r];
+    for (int32_t r = 0; r < height; ++r) std::memset(full[r], 0, 3 * width);
     CONVERT(rows, 0);
     const int32_t column = 3 * (x / 2);
-    for (int32_t r = 0; r < 8 * state.max_v_samp; r += 2)
-        HALVE(state.band_rows[r / 2] + column, rows[r], rows[r + 1], 4 * state.max_h_samp);
+    for (int32_t r = 0; r < height; r += 2) HALVE(state.band_rows[r / 2] + column, rows[r], rows[r + 1], width / 2);
 }
 
 template <jpeg::SimdForm F>
