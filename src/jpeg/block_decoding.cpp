@@ -245,16 +245,6 @@ int32_t decode_run(int32_t X, int32_t past, int32_t width, McuConverter convert)
     }
 }
 
-template <SimdForm F>
-[[gnu::always_inline]] inline void decode_two_mcus(int decoded) {
-    PendingBlocks pending;
-    restart_check();
-    BitStream in;
-    read_two_mcus(in, pending, decoded);
-    in.commit();
-    pending.finish<F>();
-}
-
 // decode_run of a scan whose components are all 1x1: two MCUs at a time, the second's blocks
 // moved into block column 0 for its conversion, as long as the row has a further MCU, which the
 // pair may take past `past`. The row's last MCU is left to the single MCU decoder.
@@ -316,23 +306,19 @@ template <SimdForm F>
 void decode_mcu_luma() {
     decode_one_mcu<F>(1);
 }
-template <SimdForm F>
-void decode_mcu_pair() {
-    decode_two_mcus<F>(state.component_count);
-}
-template <SimdForm F>
-void decode_mcu_luma_pair() {
-    decode_two_mcus<F>(1);
-}
 
 }  // namespace
 
 McuDecoders mcu_decoders(SimdForm form) {
     return with_simd_form(form, []<SimdForm F>() {
-        return McuDecoders{decode_mcu<F>,          decode_mcu_luma<F>,      decode_mcu_pair<F>,
-                           decode_mcu_luma_pair<F>, decode_mcu_of<F, 2, 1>,  decode_mcu_of<F, 2, 2>,
-                           decode_run<F, AllComponents>, decode_run<F, ComponentsOf<2, 1>>,
-                           decode_run<F, ComponentsOf<2, 2>>, decode_pair_run<F, false>,
+        return McuDecoders{decode_mcu<F>,
+                           decode_mcu_luma<F>,
+                           decode_mcu_of<F, 2, 1>,
+                           decode_mcu_of<F, 2, 2>,
+                           decode_run<F, AllComponents>,
+                           decode_run<F, ComponentsOf<2, 1>>,
+                           decode_run<F, ComponentsOf<2, 2>>,
+                           decode_pair_run<F, false>,
                            decode_pair_run<F, true>};
     });
 }

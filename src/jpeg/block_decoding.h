@@ -38,12 +38,6 @@ struct McuDecoders {
     void (*full)();
     // Scan component 0 as full does; the codes of the others are read and dropped.
     void (*luma)();
-    // Two MCUs of a scan whose components are all 1x1, as two calls of full or luma would make
-    // them: the first MCU's blocks into coef_blocks[c][0][0], the second's into
-    // coef_blocks[c][1][0] (which such a scan leaves unused), their inverse DCTs taken two at a
-    // time across both.
-    void (*pair)();
-    void (*luma_pair)();
     // full for three components whose first is 2x1 (h2v1) or 2x2 (h2v2) and the others 1x1.
     void (*h2v1)();
     void (*h2v2)();
@@ -53,9 +47,11 @@ struct McuDecoders {
     McuRun full_run;
     McuRun h2v1_run;
     McuRun h2v2_run;
-    // As full_run and the run of luma would, for a scan whose components are all 1x1, read as
-    // pair and luma_pair read them as long as the row has a further MCU (a pair may end past
-    // `past`): each MCU converted from block column 0.
+    // As full_run and a run of luma would, for a scan whose components are all 1x1: two MCUs at a
+    // time as long as the row has a further MCU (a pair may end past `past`), the first's blocks
+    // into coef_blocks[c][0][0], the second's into coef_blocks[c][1][0] (which such a scan leaves
+    // unused), their inverse DCTs taken two at a time across both; each MCU converted from block
+    // column 0.
     McuRun pair_run;
     McuRun luma_pair_run;
 };

@@ -113,7 +113,6 @@ TEST_F(BitStreamHandover, LeavesTheReaderAsTheBitReaderDoes) {
     };
     const jpeg::McuDecoders decoders = jpeg::mcu_decoders(jpeg::simd_form());
     const Way ways[] = {{"full", decoders.full, 1},
-                        {"pair", decoders.pair, 2},
                         {"decode_mcu_dc", jpeg::decode_mcu_dc, 1},
                         {"full_run", two_mcus_in_a_run, 2},
                         {"pair_run", two_mcus_in_a_pair_run, 2}};
@@ -267,7 +266,7 @@ TEST_F(OddTables, EveryDecoderReadsTheCodesAsTheBitReaderDoes) {
 // Codes just before a marker: blocks whose last codes lie in the few bits left before it are read
 // from those bits, codes and magnitude bits that would run into it stop the program as the bit
 // reader does. For every number of bits from 0 to 39 after a DC code and 12 bits of AC codes, one
-// block (two for the pair decoder) ends where the bit reader ends it, or stops with its message.
+// block (two for the runs) ends where the bit reader ends it, or stops with its message.
 TEST_F(OddTables, CodesBeforeAMarkerAreReadAsTheBitReaderReadsThem) {
     const std::string dc = test_support::huffman_definition(0x00, {1, 1}, {0x00, 0x05});
     const jpeg::McuDecoders decoders = jpeg::mcu_decoders(jpeg::simd_form());
@@ -276,8 +275,7 @@ TEST_F(OddTables, CodesBeforeAMarkerAreReadAsTheBitReaderReadsThem) {
         void (*read)();
         int blocks;
     } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc, 1}, {"skip_mcus", [] { jpeg::skip_mcus(1); }, 1},
-                {"full", decoders.full, 1}, {"pair", decoders.pair, 2},
-                {"full_run", two_mcus_in_a_run, 2}, {"pair_run", two_mcus_in_a_pair_run, 2}};
+                {"full", decoders.full, 1}, {"full_run", two_mcus_in_a_run, 2}, {"pair_run", two_mcus_in_a_pair_run, 2}};
     uint32_t noise = 54321;
     for (const OddTable& table : odd_tables()) {
         define(test_support::segment(dc + test_support::huffman_definition(0x10, table.counts, table.symbols)));
