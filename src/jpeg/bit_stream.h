@@ -132,20 +132,22 @@ public:
         return rs;
     }
 
-    // The entry of one of a table's lookaheads (jpeg/huffman_lookahead.h) for the next bits,
-    // taking nothing; 0 when it has none. Where fewer bits than it is indexed by, or than its
+    // The entry of one of a table's lookaheads (jpeg/huffman_lookahead.h) for the next bits, in
+    // the table, taking nothing; an empty one (all zero) when it has none. Where fewer bits than it is indexed by, or than its
     // entries may take (TAKEN, where that is more), are at hand, the zeros after them in the
     // window index it: an entry is then as good as any other of the bits it takes (`taken`) when
     // those all lie within the bits at hand, and 0 when not.
     template <int TAKEN = 0, typename Entry, size_t ENTRIES, typename Taken>
-    [[gnu::always_inline]] Entry peek(const Entry (&lookahead)[ENTRIES], Taken taken) {
+    [[gnu::always_inline]] const Entry& peek(const Entry (&lookahead)[ENTRIES], Taken taken) {
         static_assert(std::has_single_bit(ENTRIES));
         constexpr int BITS = std::countr_zero(ENTRIES);
         constexpr int AT_HAND = TAKEN > BITS ? TAKEN : BITS;
         const bool all_at_hand = bits_ >= AT_HAND || refill(AT_HAND);
-        const Entry entry = lookahead[window_ >> (64 - BITS)];
-        return all_at_hand || static_cast<int>(taken(entry)) <= bits_ ? entry : 0;
+        const Entry& entry = lookahead[window_ >> (64 - BITS)];
+        return all_at_hand || static_cast<int>(taken(entry)) <= bits_ ? entry : NO_ENTRY<Entry>;
     }
+    template <typename Entry>
+    static constexpr Entry NO_ENTRY{};
 
     // The bits a lookahead entry takes with the magnitude bits after its code, their count in the
     // symbol's bits SIZE.

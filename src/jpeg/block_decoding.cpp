@@ -99,18 +99,22 @@ private:
     // The gather positions from the one the next code starts from: both codes' places are then one
     // load each, off the position's own register.
     const uint8_t* from = GATHER_POSITION.data() + l;
-    const uint8_t* const last = GATHER_POSITION.data() + 63;
-    for (uint64_t entry; (entry = in.peek(ac_table.pair_lookahead, [](uint64_t e) { return e & 0xFF; })) != 0;) {
-        const uint8_t* first = from + (entry >> 8 & 0xFF);
-        coefficients[*first] = static_cast<int16_t>(entry >> 24);
+    // Held in a register: left to the compiler, its address is worked out afresh at both tests.
+    const uint8_t* last = GATHER_POSITION.data() + 63;
+    asm("" : "+r"(last));
+    for (;;) {
+        const PairEntry& entry = in.peek(ac_table.pair_lookahead, [](const PairEntry& e) { return e.length; });
+        if (entry.length == 0) break;
+        const uint8_t* first = from + entry.first_position;
+        coefficients[*first] = entry.first_value;
         if (first >= last) {
             const uint16_t code = in.peek(ac_table.lookahead, [](uint16_t) { return 0; });  // within the pair's bits
             in.skip((code >> 8) + (code & 15));
             return true;
         }
-        coefficients[from[entry >> 16 & 0xFF]] = static_cast<int16_t>(entry >> 40);
-        from += entry >> 56;
-        in.skip(static_cast<int>(entry & 0xFF));
+        coefficients[from[entry.second_position]] = entry.second_value;
+        from += entry.advance;
+        in.skip(entry.length);
         if (from > last) return true;
     }
     l = static_cast<int>(from - GATHER_POSITION.data());
