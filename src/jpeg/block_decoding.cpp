@@ -90,13 +90,17 @@ private:
     int count_ = 0;
 };
 
-// Coefficients two codes at a time from the pair lookahead, as long as it has them; true when
-// they end the block (an end of block takes the position past it). A value the second code does
-// not have (a run of sixteen, an end of block, nothing that fits) is a zero written where the
-// block holds zero anyway: at the position the next code starts from, or in the run of sixteen.
-// A first coefficient at position 63 ends the block by itself: only its own bits are taken.
-[[gnu::always_inline]] inline bool take_pairs(BitStream& in, const HuffTable& ac_table, int16_t* coefficients,
-                                              int& l) {
+// How a block's codes left the pair lookahead: at a code it does not have, at the block's end, or at
+// an end of block that is the block's first AC code.
+enum class PairsEnd { code_left, block, dc_only };
+
+// Coefficients two codes at a time from the pair lookahead, as long as it has them. A value the
+// second code does not have (a run of sixteen, an end of block, nothing that fits) is a zero
+// written where the block holds zero anyway: at the position the next code starts from, or in the
+// run of sixteen. An end of block takes the position past the block. A first coefficient at
+// position 63 ends the block by itself: only its own bits are taken.
+[[gnu::always_inline]] inline PairsEnd take_pairs(BitStream& in, const HuffTable& ac_table, int16_t* coefficients,
+                                                  int& l) {
     // The gather positions from the one the next code starts from: both codes' places are then one
     // load each, off the position's own register.
     const uint8_t* from = GATHER_POSITION.data() + l;
@@ -111,15 +115,18 @@ private:
         if (first >= last) {
             const uint16_t code = in.peek(ac_table.lookahead, [](uint16_t) { return 0; });  // within the pair's bits
             in.skip((code >> 8) + (code & 15));
-            return true;
+            return PairsEnd::block;
         }
         coefficients[from[entry.second_position]] = entry.second_value;
         from += entry.advance;
         in.skip(entry.length);
-        if (from > last) return true;
+        if (from > last) {
+            // Only an end of block alone counts 64, and only from position 1 does it end at 65.
+            return from == GATHER_POSITION.data() + 65 && entry.advance == 64 ? PairsEnd::dc_only : PairsEnd::block;
+        }
     }
     l = static_cast<int>(from - GATHER_POSITION.data());
-    return false;
+    return PairsEnd::code_left;
 }
 
 // One block. Every entry the codes leave out is zero, so the coefficients are gathered in a
@@ -132,8 +139,16 @@ private:
                                                 ComponentInfo& component, const HuffTable& dc_table,
                                                 const HuffTable& ac_table, const QuantTable& quant) {
     component.dc_pred = wrap16(component.dc_pred + in.dc_difference(dc_table));
+    // Only the DC term: every sample is the dequantised DC divided by 8, floored.
+    auto only_dc = [&] {
+        const auto sample = static_cast<int16_t>(wrap16(component.dc_pred * quant.values[0]) >> 3);
+        for (int k = 0; k < 64; ++k) block[k] = sample;
+    };
     int16_t* coefficients = pending.next_coefficients();
-    for (int l = 1; !take_pairs(in, ac_table, coefficients, l);) {
+    for (int l = 1;;) {
+        const PairsEnd end = take_pairs(in, ac_table, coefficients, l);
+        if (end == PairsEnd::block) break;
+        if (end == PairsEnd::dc_only) return only_dc();
         int16_t value;
         const uint16_t rs = in.ac_code(ac_table, value);
         if ((rs & 15) != 0) {
@@ -143,10 +158,7 @@ private:
         } else if ((rs >> 4) == 15) {
             l += 16;
         } else if (l == 1) {
-            // Only the DC term: every sample is the dequantised DC divided by 8, floored.
-            const auto sample = static_cast<int16_t>(wrap16(component.dc_pred * quant.values[0]) >> 3);
-            for (int k = 0; k < 64; ++k) block[k] = sample;
-            return;
+            return only_dc();
         } else {
             break;  // end of block
         }

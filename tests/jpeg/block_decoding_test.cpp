@@ -287,7 +287,7 @@ TEST_F(BlockDecoding, PairLookaheadHoldsACoefficientAndWhatFollowsIt) {
         {"1101" "1100" "11", pair_lookahead_entry(15, 1, 8, 15, -1, 1)},                // then a coefficient
         {"11101" "11101", pair_lookahead_entry(0, 1, 10, 0, 1, 1)},                     // filling all ten
         {"11100" "11111", pair_lookahead_entry(0, -1, 5, 0, 0, 0)},                     // then nothing that fits
-        {"0" "111111111", {}},                                                          // end of block first
+        {"0" "111111111", pair_lookahead_entry(0, 0, 1, 0, 0, 63)},                     // an end of block alone
         {"10" "11111111", {}},                                                          // sixteen zeros first
         {"1111111111", {}},                                                             // no code
     };
