@@ -257,55 +257,55 @@ std::array<ScanTables, N> first_tables() {
     }(std::make_index_sequence<N>{});
 }
 
-// Reads two MCUs of COMPONENTS components, all 1x1, one block each, the second's into block
-// column 1; the components past DECODED are read and dropped. Its loops are counted when
-// compiled and the tables found once, when it is made, for all the MCUs it reads: found at every
-// MCU, they cost 4 to 5 % of a 4:4:4 scan's instructions in half size.
+// Reads two MCUs of COMPONENTS components, all 1x1, one block each, in two steps around the
+// first MCU's conversion; the components past DECODED are read and dropped. Its loops are counted
+// when compiled and the tables found once, when it is made, for all the MCUs it reads: found at
+// every MCU, they cost 4 to 5 % of a 4:4:4 scan's instructions in half size.
 template <int COMPONENTS, int DECODED>
 struct TwoMcusOf {
-    static constexpr int DECODED_COMPONENTS = DECODED;
     const std::array<ScanTables, COMPONENTS> tables = first_tables<COMPONENTS>();
 
-    [[gnu::always_inline]] void read_mcu(BitStream& in, PendingBlocks& pending, int m) const {
-        for (int c = 0; c < DECODED; ++c) {
-            const ScanTables& t = tables[c];
-            decode_block(in, pending, state.coef_blocks[c][m][0], t.component, t.dc_table, t.ac_table, t.quant);
-        }
+    [[gnu::always_inline]] void read_block(BitStream& in, PendingBlocks& pending, int c, int column) const {
+        const ScanTables& t = tables[c];
+        decode_block(in, pending, state.coef_blocks[c][column][0], t.component, t.dc_table, t.ac_table, t.quant);
+    }
+    [[gnu::always_inline]] void skip_rest(BitStream& in) const {
         for (int c = DECODED; c < COMPONENTS; ++c) skip_block(in, tables[c]);
     }
-    // Of one block, the two MCUs' code laid out one after the other is faster (2 % of a greyscale
-    // scan's time); of three, one copy of the block's code looped over both (1 %).
-    [[gnu::always_inline]] void operator()(BitStream& in, PendingBlocks& pending) const {
-        if constexpr (COMPONENTS == 1) {
-            read_mcu(in, pending, 0);
-            in.next_mcu();
-            read_mcu(in, pending, 1);
-        } else {
-            for (int m = 0; m < 2; ++m) {
-                if (m == 1) in.next_mcu();
-                read_mcu(in, pending, m);
-            }
-        }
+    // The first MCU into block column 0, and the second's first block into column 1, so that it
+    // shares the first MCU's last inverse DCT: of three components, the six blocks go through
+    // the pair transform as (Y1, Cb1), (Cr1, Y2), (Cb2, Cr2).
+    [[gnu::always_inline]] void first_and_one(BitStream& in, PendingBlocks& pending) const {
+        for (int c = 0; c < DECODED; ++c) read_block(in, pending, c, 0);
+        skip_rest(in);
+        in.next_mcu();
+        read_block(in, pending, 0, 1);
+    }
+    // The rest of the second MCU, straight into column 0, once the first is converted.
+    [[gnu::always_inline]] void rest_of_second(BitStream& in, PendingBlocks& pending) const {
+        for (int c = 1; c < DECODED; ++c) read_block(in, pending, c, 0);
+        skip_rest(in);
     }
 };
 
 // decode_run of a scan whose components are all 1x1, its MCUs read by a TwoMcusOf: two at a
-// time, the second's blocks moved into block column 0 for its conversion, as long as the row has
-// a further MCU, which the pair may take past `past`. The row's last MCU is left to the single
-// MCU decoder.
+// time, as long as the row has a further MCU, which the pair may take past `past`; only the
+// second MCU's first block is moved into column 0 for its conversion. The row's last MCU is left
+// to the single MCU decoder.
 template <SimdForm F, typename TwoMcus>
 int32_t decode_pair_run(int32_t X, int32_t past, int32_t width, McuConverter convert) {
     if (X + width >= state.image_width) return X;
     restart_check();
     BitStream in;
     PendingBlocks pending;
-    const TwoMcus read_two_mcus;
+    const TwoMcus read;
     for (;;) {
-        read_two_mcus(in, pending);
+        read.first_and_one(in, pending);
         pending.finish<F>();
         convert(static_cast<int16_t>(X));
-        for (int c = 0; c < TwoMcus::DECODED_COMPONENTS; ++c)
-            std::memcpy(state.coef_blocks[c][0][0], state.coef_blocks[c][1][0], sizeof(Block));
+        read.rest_of_second(in, pending);
+        pending.finish<F>();
+        std::memcpy(state.coef_blocks[0][0][0], state.coef_blocks[0][1][0], sizeof(Block));
         convert(static_cast<int16_t>(X + width));
         X += 2 * width;
         if (X >= past || X + width >= state.image_width) break;
