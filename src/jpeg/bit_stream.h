@@ -1,4 +1,4 @@
-// The bit reader of one MCU, wider and faster: up to 55 bits in a 64-bit buffer, refilled
+// The bit reader of one MCU, wider and faster: up to 63 bits in a 64-bit buffer, refilled
 // several bytes at a time straight from the ByteReader's buffer, Huffman codes found through the
 // tables' lookahead. The unread bits are kept left-aligned in a window of their own, so that
 // finding the next code waits only on the shift that took the last one. It takes exactly the
@@ -28,7 +28,7 @@ public:
 
     // Gives the state back as the bit reader would hold it after the same bits.
     [[gnu::always_inline]] void commit() {
-        const int unread = bits_ >> 3;  // whole data bytes taken ahead, at most 6
+        const int unread = bits_ >> 3;  // whole data bytes taken ahead, at most 7
         const int taken = static_cast<int>(next_ - start_) - stuffed_ - unread;
         // The two data bytes the bit reader read last: those it held when the stream took over,
         // followed by the ones taken since.
@@ -132,20 +132,22 @@ public:
         return rs;
     }
 
-    // The entry of one of a table's lookaheads (jpeg/huffman_lookahead.h) for the next bits,
-    // taking nothing; 0 when it has none. Where fewer bits than it is indexed by, or than its
+    // The entry of one of a table's lookaheads (jpeg/huffman_lookahead.h) for the next bits, in
+    // the table, taking nothing; an empty one (all zero) when it has none. Where fewer bits than it is indexed by, or than its
     // entries may take (TAKEN, where that is more), are at hand, the zeros after them in the
     // window index it: an entry is then as good as any other of the bits it takes (`taken`) when
     // those all lie within the bits at hand, and 0 when not.
     template <int TAKEN = 0, typename Entry, size_t ENTRIES, typename Taken>
-    [[gnu::always_inline]] Entry peek(const Entry (&lookahead)[ENTRIES], Taken taken) {
+    [[gnu::always_inline]] const Entry& peek(const Entry (&lookahead)[ENTRIES], Taken taken) {
         static_assert(std::has_single_bit(ENTRIES));
         constexpr int BITS = std::countr_zero(ENTRIES);
         constexpr int AT_HAND = TAKEN > BITS ? TAKEN : BITS;
         const bool all_at_hand = bits_ >= AT_HAND || refill(AT_HAND);
-        const Entry entry = lookahead[window_ >> (64 - BITS)];
-        return all_at_hand || static_cast<int>(taken(entry)) <= bits_ ? entry : 0;
+        const Entry& entry = lookahead[window_ >> (64 - BITS)];
+        return all_at_hand || static_cast<int>(taken(entry)) <= bits_ ? entry : NO_ENTRY<Entry>;
     }
+    template <typename Entry>
+    static constexpr Entry NO_ENTRY{};
 
     // The bits a lookahead entry takes with the magnitude bits after its code, their count in the
     // symbol's bits SIZE.
@@ -161,7 +163,11 @@ public:
     }
 
 private:
-    uint64_t window_;   // the unread bits from the highest down, zeros after them
+    // The unread bits from the highest down, zeros after them; or after a refill of whole bytes at
+    // once, the first bits of the byte after those, which the next refill takes in first: near a
+    // marker or the end of the bytes, where fewer bits may be at hand than a lookahead needs,
+    // zeros follow them.
+    uint64_t window_;
     int bits_;
     const uint8_t* start_;  // next_byte when taken over
     const uint8_t* next_;   // the next byte to move into the buffer
@@ -213,7 +219,7 @@ private:
         refill(0);
     }
 
-    // Brings the buffer to 48 bits or more (55 at most) as far as the bytes at hand allow;
+    // Brings the buffer to 48 bits or more (63 at most) as far as the bytes at hand allow;
     // stops before a marker and before an FFh whose second byte is not yet read. True when n
     // bits are then there.
     [[gnu::always_inline]] bool refill(int n) {
@@ -221,15 +227,12 @@ private:
             uint64_t word;
             std::memcpy(&word, next_, 8);
             word = __builtin_bswap64(word);
-            // No FFh among the eight bytes: as many whole bytes as fit, at once.
+            // No FFh among the eight bytes: as many whole bytes as fit, at once, and the first
+            // bits of the next one in the window's last bits, where any later refill puts them.
             if (((~word - 0x0101010101010101ull) & word & 0x8080808080808080ull) == 0) {
-                const int count = (55 - bits_) >> 3;
-                if (count > 0) {
-                    const uint64_t bytes = word >> (64 - 8 * count);
-                    window_ |= bytes << (64 - 8 * count - bits_);
-                    bits_ += 8 * count;
-                    next_ += count;
-                }
+                window_ |= word >> bits_;
+                next_ += (63 - bits_) >> 3;
+                bits_ |= 56;
                 return bits_ >= n;
             }
         }

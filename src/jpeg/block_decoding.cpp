@@ -35,11 +35,12 @@ namespace {
 // Where block decoding puts the coefficient of zig-zag position l: its place in the transposed
 // block, or for the positions past 63 that a run in damaged data reaches, or that a pair of codes
 // counts from position 63 (63 + 31 at most), one spare entry after the block, which the inverse
-// DCT never reads: the value is dropped.
+// DCT never reads: the value is dropped. Its size keeps the pair loop's pointer into it within it:
+// that moves on by up to 31 + 64 from position 63 before the loop sees the block's end.
 constexpr int SPARE_ENTRY = 64;
-inline constexpr std::array<uint8_t, 96> GATHER_POSITION = [] {
-    std::array<uint8_t, 96> position{};
-    for (int l = 0; l < 96; ++l) position[l] = l < 64 ? TRANSPOSED_ZIGZAG_ORDER[l] : SPARE_ENTRY;
+inline constexpr std::array<uint8_t, 64 + 64 + 32> GATHER_POSITION = [] {
+    std::array<uint8_t, 64 + 64 + 32> position{};
+    for (size_t l = 0; l < position.size(); ++l) position[l] = l < 64 ? TRANSPOSED_ZIGZAG_ORDER[l] : SPARE_ENTRY;
     return position;
 }();
 
@@ -95,22 +96,28 @@ private:
 // A first coefficient at position 63 ends the block by itself: only its own bits are taken.
 [[gnu::always_inline]] inline bool take_pairs(BitStream& in, const HuffTable& ac_table, int16_t* coefficients,
                                               int& l) {
-    // Counted unsigned, so that positions index the table without being widened first.
-    auto position = static_cast<size_t>(l);
-    for (uint64_t entry; (entry = in.peek(ac_table.pair_lookahead, [](uint64_t e) { return e & 0xFF; })) != 0;) {
-        const size_t first = position + (entry >> 8 & 0xFF);
-        coefficients[GATHER_POSITION[first]] = static_cast<int16_t>(entry >> 24);
-        if (first >= 63) {
+    // The gather positions from the one the next code starts from: both codes' places are then one
+    // load each, off the position's own register.
+    const uint8_t* from = GATHER_POSITION.data() + l;
+    // Held in a register: left to the compiler, its address is worked out afresh at both tests.
+    const uint8_t* last = GATHER_POSITION.data() + 63;
+    asm("" : "+r"(last));
+    for (;;) {
+        const PairEntry& entry = in.peek(ac_table.pair_lookahead, [](const PairEntry& e) { return e.length; });
+        if (entry.length == 0) break;
+        const uint8_t* first = from + entry.first_position;
+        coefficients[*first] = entry.first_value;
+        if (first >= last) {
             const uint16_t code = in.peek(ac_table.lookahead, [](uint16_t) { return 0; });  // within the pair's bits
             in.skip((code >> 8) + (code & 15));
             return true;
         }
-        coefficients[GATHER_POSITION[position + (entry >> 16 & 0xFF)]] = static_cast<int16_t>(entry >> 40);
-        position += entry >> 56;
-        in.skip(static_cast<int>(entry & 0xFF));
-        if (position >= 64) return true;
+        coefficients[from[entry.second_position]] = entry.second_value;
+        from += entry.advance;
+        in.skip(entry.length);
+        if (from > last) return true;
     }
-    l = static_cast<int>(position);
+    l = static_cast<int>(from - GATHER_POSITION.data());
     return false;
 }
 

@@ -36,6 +36,18 @@ struct ScanComponent {
     int16_t comp_index;  // index into DecoderState::components of the component with this id
 };
 
+// An entry of a HuffTable's pair lookahead (jpeg/huffman_lookahead.h): in fields of their own, so
+// that the pair loop loads each straight from the table.
+struct alignas(8) PairEntry {
+    uint8_t length;           // 0: no entry
+    uint8_t first_position;
+    int16_t first_value;
+    int16_t second_value;
+    uint8_t second_position;
+    uint8_t advance;
+    friend bool operator==(const PairEntry&, const PairEntry&) = default;
+};
+
 struct HuffTable {
     int16_t loaded;
     int16_t first_length_index;
@@ -54,7 +66,7 @@ struct HuffTable {
     // The two largest, last: a definition starts again from zero only the fields before them, and
     // each is written where it is used, so that the pages of one a run never uses (any of a DC
     // slot, the skip lookahead of a run that drops no codes) are never touched.
-    uint64_t pair_lookahead[1 << LOOKAHEAD_BITS];      // jpeg/huffman_lookahead.h
+    PairEntry pair_lookahead[1 << LOOKAHEAD_BITS];     // jpeg/huffman_lookahead.h
     uint16_t skip_lookahead[1 << SKIP_LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
 };
 

@@ -104,9 +104,9 @@ void fill_skip_entries(const HuffTable& table, int width, uint16_t* out, const u
     }
 }
 
-uint64_t pair_entry_for(const HuffTable& table, uint32_t bits) {
+PairEntry pair_entry_for(const HuffTable& table, uint32_t bits) {
     const FittedCode first = fitted_code(table, bits, LOOKAHEAD_BITS);
-    if (first.length == 0 || !is_coefficient(first.symbol)) return 0;
+    if (first.length == 0 || !is_coefficient(first.symbol)) return {};
     const int rest = LOOKAHEAD_BITS - first.length;
     const FittedCode second = fitted_code(table, bits & BIT_MASK[rest], rest);
     const int length = first.length + second.length;

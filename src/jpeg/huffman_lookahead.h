@@ -34,19 +34,17 @@ constexpr uint16_t skip_lookahead_entry(int length, int advance_before_last, int
 // coefficient and what follows it within those bits: another coefficient, a run of sixteen
 // (as a run of 15 before a zero), an end of block, or nothing that fits (a zero at run 0 that
 // counts no position). The positions are counted from the one the first code starts from, each
-// on its own, so that none waits on another: from the lowest bits, the bits of both codes (of the
-// first alone where nothing follows that fits) in byte 0, the first coefficient's position (its run) in byte 1, the second's in byte 2, the first
-// value in bits 24-39, the second in 40-55, and the positions both count in the top byte (the
-// second counts 1 after its run, none for nothing that fits, 64 for an end of block, so that it
-// takes the position past the block); 0 where the bits do not begin with a coefficient that fits.
-constexpr uint64_t pair_lookahead_entry(int first_run, int16_t first_value, int length, int second_run,
-                                        int16_t second_value, int second_advance) {
+// on its own, so that none waits on another: the bits of both codes (of the first alone where
+// nothing follows that fits), the first coefficient's position (its run) and value, the second's,
+// and the positions both count (the second counts 1 after its run, none for nothing that fits,
+// 64 for an end of block, so that it takes the position past the block); an entry of length 0
+// where the bits do not begin with a coefficient that fits.
+constexpr PairEntry pair_lookahead_entry(int first_run, int16_t first_value, int length, int second_run,
+                                         int16_t second_value, int second_advance) {
     const int second_position = first_run + 1 + second_run;
-    return static_cast<uint64_t>(second_position + second_advance) << 56 |
-           static_cast<uint64_t>(static_cast<uint16_t>(second_value)) << 40 |
-           static_cast<uint64_t>(static_cast<uint16_t>(first_value)) << 24 |
-           static_cast<uint64_t>(second_position) << 16 | static_cast<uint64_t>(first_run) << 8 |
-           static_cast<uint64_t>(length);
+    return {static_cast<uint8_t>(length),          static_cast<uint8_t>(first_run),
+            first_value,                           second_value,
+            static_cast<uint8_t>(second_position), static_cast<uint8_t>(second_position + second_advance)};
 }
 
 enum class TableClass { dc, ac };

@@ -261,16 +261,16 @@ TEST_F(BlockDecoding, PairLookaheadHoldsACoefficientAndWhatFollowsIt) {
     using jpeg::pair_lookahead_entry;
     struct Case {
         const char* bits;
-        uint64_t entry;
+        jpeg::PairEntry entry;
     } cases[] = {
         {"1101" "0" "11111", pair_lookahead_entry(15, 1, 5, 0, 0, 64)},                 // then end of block
         {"1100" "10" "1111", pair_lookahead_entry(15, -1, 6, 15, 0, 1)},                // then sixteen zeros
         {"1101" "1100" "11", pair_lookahead_entry(15, 1, 8, 15, -1, 1)},                // then a coefficient
         {"11101" "11101", pair_lookahead_entry(0, 1, 10, 0, 1, 1)},                     // filling all ten
         {"11100" "11111", pair_lookahead_entry(0, -1, 5, 0, 0, 0)},                     // then nothing that fits
-        {"0" "111111111", 0},                                                           // end of block first
-        {"10" "11111111", 0},                                                           // sixteen zeros first
-        {"1111111111", 0},                                                              // no code
+        {"0" "111111111", {}},                                                          // end of block first
+        {"10" "11111111", {}},                                                          // sixteen zeros first
+        {"1111111111", {}},                                                             // no code
     };
     for (const Case& c : cases)
         EXPECT_EQ(state.ac_tables[0].pair_lookahead[std::stoi(c.bits, nullptr, 2)], c.entry) << c.bits;

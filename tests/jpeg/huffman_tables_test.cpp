@@ -179,7 +179,7 @@ TEST_F(HuffmanTables, ADefinitionKeepsNoLookaheadOfTheOneBefore) {
     ASSERT_FALSE(parse(segment(huffman_definition(0x10, {0, 1, 2}, {0x01, 0x00, 0x11}))).exit_code);
     EXPECT_FALSE(table.pair_lookahead_filled);
     EXPECT_FALSE(table.skip_lookahead_filled);
-    for (uint64_t entry : table.pair_lookahead) ASSERT_EQ(entry, 0u);
+    for (const jpeg::PairEntry& entry : table.pair_lookahead) ASSERT_EQ(entry, jpeg::PairEntry{});
 }
 
 }  // namespace
