@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "jpeg/bit_stream.h"
 #include "jpeg/decoder_state.h"
@@ -90,13 +91,17 @@ private:
     int count_ = 0;
 };
 
-// Coefficients two codes at a time from the pair lookahead, as long as it has them; true when
-// they end the block (an end of block takes the position past it). A value the second code does
-// not have (a run of sixteen, an end of block, nothing that fits) is a zero written where the
-// block holds zero anyway: at the position the next code starts from, or in the run of sixteen.
-// A first coefficient at position 63 ends the block by itself: only its own bits are taken.
-[[gnu::always_inline]] inline bool take_pairs(BitStream& in, const HuffTable& ac_table, int16_t* coefficients,
-                                              int& l) {
+// How a block's codes left the pair lookahead: at a code it does not have, at the block's end, or at
+// an end of block that is the block's first AC code.
+enum class PairsEnd { code_left, block, dc_only };
+
+// Coefficients two codes at a time from the pair lookahead, as long as it has them. A value the
+// second code does not have (a run of sixteen, an end of block, nothing that fits) is a zero
+// written where the block holds zero anyway: at the position the next code starts from, or in the
+// run of sixteen. An end of block takes the position past the block. A first coefficient at
+// position 63 ends the block by itself: only its own bits are taken.
+[[gnu::always_inline]] inline PairsEnd take_pairs(BitStream& in, const HuffTable& ac_table, int16_t* coefficients,
+                                                  int& l) {
     // The gather positions from the one the next code starts from: both codes' places are then one
     // load each, off the position's own register.
     const uint8_t* from = GATHER_POSITION.data() + l;
@@ -111,15 +116,18 @@ private:
         if (first >= last) {
             const uint16_t code = in.peek(ac_table.lookahead, [](uint16_t) { return 0; });  // within the pair's bits
             in.skip((code >> 8) + (code & 15));
-            return true;
+            return PairsEnd::block;
         }
         coefficients[from[entry.second_position]] = entry.second_value;
         from += entry.advance;
         in.skip(entry.length);
-        if (from > last) return true;
+        if (from > last) {
+            // Only an end of block alone counts 64, and only from position 1 does it end at 65.
+            return from == GATHER_POSITION.data() + 65 && entry.advance == 64 ? PairsEnd::dc_only : PairsEnd::block;
+        }
     }
     l = static_cast<int>(from - GATHER_POSITION.data());
-    return false;
+    return PairsEnd::code_left;
 }
 
 // One block. Every entry the codes leave out is zero, so the coefficients are gathered in a
@@ -132,8 +140,16 @@ private:
                                                 ComponentInfo& component, const HuffTable& dc_table,
                                                 const HuffTable& ac_table, const QuantTable& quant) {
     component.dc_pred = wrap16(component.dc_pred + in.dc_difference(dc_table));
+    // Only the DC term: every sample is the dequantised DC divided by 8, floored.
+    auto only_dc = [&] {
+        const auto sample = static_cast<int16_t>(wrap16(component.dc_pred * quant.values[0]) >> 3);
+        for (int k = 0; k < 64; ++k) block[k] = sample;
+    };
     int16_t* coefficients = pending.next_coefficients();
-    for (int l = 1; !take_pairs(in, ac_table, coefficients, l);) {
+    for (int l = 1;;) {
+        const PairsEnd end = take_pairs(in, ac_table, coefficients, l);
+        if (end == PairsEnd::block) break;
+        if (end == PairsEnd::dc_only) return only_dc();
         int16_t value;
         const uint16_t rs = in.ac_code(ac_table, value);
         if ((rs & 15) != 0) {
@@ -143,10 +159,7 @@ private:
         } else if ((rs >> 4) == 15) {
             l += 16;
         } else if (l == 1) {
-            // Only the DC term: every sample is the dequantised DC divided by 8, floored.
-            const auto sample = static_cast<int16_t>(wrap16(component.dc_pred * quant.values[0]) >> 3);
-            for (int k = 0; k < 64; ++k) block[k] = sample;
-            return;
+            return only_dc();
         } else {
             break;  // end of block
         }
@@ -182,14 +195,17 @@ template <int ROWS = 0, int COLUMNS = 0>
             decode_block(in, pending, state.coef_blocks[c][k][j], t.component, t.dc_table, t.ac_table, t.quant);
 }
 
-// The blocks of a component read through and dropped; its predictor stays as it is.
+// A block read through and dropped; its component's predictor stays as it is.
+[[gnu::always_inline]] inline void skip_block(BitStream& in, const ScanTables& t) {
+    in.dc_difference(t.dc_table);
+    skip_ac_codes(in, t.ac_table);
+}
+
+// The blocks of a component read through and dropped.
 [[gnu::always_inline]] inline void skip_component(BitStream& in, int c) {
     const ScanTables t = tables_of(c);
     const int blocks = t.component.h_samp * t.component.v_samp;
-    for (int b = 0; b < blocks; ++b) {
-        in.dc_difference(t.dc_table);
-        skip_ac_codes(in, t.ac_table);
-    }
+    for (int b = 0; b < blocks; ++b) skip_block(in, t);
 }
 
 // The components of an MCU; components past `decoded` are read and dropped.
@@ -234,40 +250,62 @@ int32_t decode_run(int32_t X, int32_t past, int32_t width, McuConverter convert)
     return X;
 }
 
-// Two MCUs of a scan whose components are all 1x1, one block each: the second in block
-// column 1.
-[[gnu::always_inline]] inline void read_two_mcus(BitStream& in, PendingBlocks& pending, int decoded) {
-    const int count = state.component_count;
-    // The first component's tables found once for both MCUs: of a greyscale image, the only ones.
-    const ScanTables first = tables_of(0);
-    for (int m = 0; m < 2; ++m) {
-        if (m == 1) in.next_mcu();
-        for (int c = 0; c < count; ++c) {
-            if (c < decoded) {
-                const ScanTables t = c == 0 ? first : tables_of(c);
-                decode_block(in, pending, state.coef_blocks[c][m][0], t.component, t.dc_table, t.ac_table, t.quant);
-            } else {
-                skip_component(in, c);
+// The tables of scan components 0 to N - 1.
+template <int N>
+std::array<ScanTables, N> first_tables() {
+    return []<size_t... c>(std::index_sequence<c...>) {
+        return std::array<ScanTables, N>{tables_of(static_cast<int>(c))...};
+    }(std::make_index_sequence<N>{});
+}
+
+// Reads two MCUs of COMPONENTS components, all 1x1, one block each, the second's into block
+// column 1; the components past DECODED are read and dropped. Its loops are counted when
+// compiled and the tables found once, when it is made, for all the MCUs it reads: found at every
+// MCU, they cost 4 to 5 % of a 4:4:4 scan's instructions in half size.
+template <int COMPONENTS, int DECODED>
+struct TwoMcusOf {
+    static constexpr int DECODED_COMPONENTS = DECODED;
+    const std::array<ScanTables, COMPONENTS> tables = first_tables<COMPONENTS>();
+
+    [[gnu::always_inline]] void read_mcu(BitStream& in, PendingBlocks& pending, int m) const {
+        for (int c = 0; c < DECODED; ++c) {
+            const ScanTables& t = tables[c];
+            decode_block(in, pending, state.coef_blocks[c][m][0], t.component, t.dc_table, t.ac_table, t.quant);
+        }
+        for (int c = DECODED; c < COMPONENTS; ++c) skip_block(in, tables[c]);
+    }
+    // Of one block, the two MCUs' code laid out one after the other is faster (2 % of a greyscale
+    // scan's time); of three, one copy of the block's code looped over both (1 %).
+    [[gnu::always_inline]] void operator()(BitStream& in, PendingBlocks& pending) const {
+        if constexpr (COMPONENTS == 1) {
+            read_mcu(in, pending, 0);
+            in.next_mcu();
+            read_mcu(in, pending, 1);
+        } else {
+            for (int m = 0; m < 2; ++m) {
+                if (m == 1) in.next_mcu();
+                read_mcu(in, pending, m);
             }
         }
     }
-}
+};
 
-// decode_run of a scan whose components are all 1x1: two MCUs at a time, the second's blocks
-// moved into block column 0 for its conversion, as long as the row has a further MCU, which the
-// pair may take past `past`. The row's last MCU is left to the single MCU decoder.
-template <SimdForm F, bool LUMA_ONLY>
+// decode_run of a scan whose components are all 1x1, its MCUs read by a TwoMcusOf: two at a
+// time, the second's blocks moved into block column 0 for its conversion, as long as the row has
+// a further MCU, which the pair may take past `past`. The row's last MCU is left to the single
+// MCU decoder.
+template <SimdForm F, typename TwoMcus>
 int32_t decode_pair_run(int32_t X, int32_t past, int32_t width, McuConverter convert) {
     if (X + width >= state.image_width) return X;
     restart_check();
     BitStream in;
     PendingBlocks pending;
-    const int decoded = LUMA_ONLY ? 1 : state.component_count;
+    const TwoMcus read_two_mcus;
     for (;;) {
-        read_two_mcus(in, pending, decoded);
+        read_two_mcus(in, pending);
         pending.finish<F>();
         convert(static_cast<int16_t>(X));
-        for (int c = 0; c < state.component_count; ++c)
+        for (int c = 0; c < TwoMcus::DECODED_COMPONENTS; ++c)
             std::memcpy(state.coef_blocks[c][0][0], state.coef_blocks[c][1][0], sizeof(Block));
         convert(static_cast<int16_t>(X + width));
         X += 2 * width;
@@ -326,8 +364,9 @@ McuDecoders mcu_decoders(SimdForm form) {
                            decode_run<F, AllComponents>,
                            decode_run<F, ComponentsOf<2, 1>>,
                            decode_run<F, ComponentsOf<2, 2>>,
-                           decode_pair_run<F, false>,
-                           decode_pair_run<F, true>};
+                           decode_pair_run<F, TwoMcusOf<3, 3>>,
+                           decode_pair_run<F, TwoMcusOf<3, 1>>,
+                           decode_pair_run<F, TwoMcusOf<1, 1>>};
     });
 }
 

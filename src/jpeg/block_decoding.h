@@ -47,13 +47,14 @@ struct McuDecoders {
     McuRun full_run;
     McuRun h2v1_run;
     McuRun h2v2_run;
-    // As full_run and a run of luma would, for a scan whose components are all 1x1: two MCUs at a
-    // time as long as the row has a further MCU (a pair may end past `past`), the first's blocks
-    // into coef_blocks[c][0][0], the second's into coef_blocks[c][1][0] (which such a scan leaves
-    // unused), their inverse DCTs taken two at a time across both; each MCU converted from block
-    // column 0.
+    // As full_run and a run of luma would, for a scan of three components that are all 1x1, and
+    // as full_run for a scan of one: two MCUs at a time as long as the row has a further MCU (a
+    // pair may end past `past`), the first's blocks into coef_blocks[c][0][0], the second's into
+    // coef_blocks[c][1][0] (which such a scan leaves unused), their inverse DCTs taken two at a
+    // time across both; each MCU converted from block column 0.
     McuRun pair_run;
     McuRun luma_pair_run;
+    McuRun grey_pair_run;
 };
 McuDecoders mcu_decoders(SimdForm form);
 

@@ -107,6 +107,7 @@ void fill_skip_entries(const HuffTable& table, int width, SkipEntry* out, const 
 
 PairEntry pair_entry_for(const HuffTable& table, uint32_t bits) {
     const FittedCode first = fitted_code(table, bits, LOOKAHEAD_BITS);
+    if (first.length != 0 && first.symbol == 0x00) return pair_lookahead_entry(0, 0, first.length, 0, 0, 63);
     if (first.length == 0 || !is_coefficient(first.symbol)) return {};
     const int rest = LOOKAHEAD_BITS - first.length;
     const FittedCode second = fitted_code(table, bits & BIT_MASK[rest], rest);

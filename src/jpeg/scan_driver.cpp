@@ -104,13 +104,13 @@ ScanRoutines single_component_routines() {
     case output::MODE_COLOUR:
     case output::MODE_MONOCHROME:
     case output::MODE_BLOCK:
-        return {decoders.full, decoders.pair_run, grey, nullptr, output::write_band_full, false};
+        return {decoders.full, decoders.grey_pair_run, grey, nullptr, output::write_band_full, false};
     case output::MODE_HALF:
-        return {decoders.full, decoders.pair_run, output::half_converters(F).grey, nullptr, output::write_band_half,
-                false};
+        return {decoders.full, decoders.grey_pair_run, output::half_converters(F).grey, nullptr,
+                output::write_band_half, false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
-        return {decoders.full, decoders.pair_run, grey, nullptr, output::write_band_fit, true};
+        return {decoders.full, decoders.grey_pair_run, grey, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
         return {decode_mcu_dc, nullptr, output::convert_mcu_eighth_grey, nullptr, output::write_band_eighth, false};
     default:

@@ -36,7 +36,7 @@ void no_conversion(int16_t) {}
 void two_mcus_in_a_run() { jpeg::mcu_decoders(jpeg::simd_form()).full_run(0, 16, 8, no_conversion); }
 void two_mcus_in_a_pair_run() {
     state.image_width = 16;
-    jpeg::mcu_decoders(jpeg::simd_form()).pair_run(0, 16, 8, no_conversion);
+    jpeg::mcu_decoders(jpeg::simd_form()).grey_pair_run(0, 16, 8, no_conversion);
 }
 
 // One block read by the bit reader's own steps, up to its end of block or its 64th position: the
@@ -115,7 +115,7 @@ TEST_F(BitStreamHandover, LeavesTheReaderAsTheBitReaderDoes) {
     const Way ways[] = {{"full", decoders.full, 1},
                         {"decode_mcu_dc", jpeg::decode_mcu_dc, 1},
                         {"full_run", two_mcus_in_a_run, 2},
-                        {"pair_run", two_mcus_in_a_pair_run, 2}};
+                        {"grey_pair_run", two_mcus_in_a_pair_run, 2}};
     for (const std::string& data : cases) {
         for (int blocks = 1; blocks <= 4; ++blocks) {
             const ReaderState expected = after(data, read_block_by_bit_reader, blocks);
@@ -275,7 +275,8 @@ TEST_F(OddTables, CodesBeforeAMarkerAreReadAsTheBitReaderReadsThem) {
         void (*read)();
         int blocks;
     } ways[] = {{"decode_mcu_dc", jpeg::decode_mcu_dc, 1}, {"skip_mcus", [] { jpeg::skip_mcus(1); }, 1},
-                {"full", decoders.full, 1}, {"full_run", two_mcus_in_a_run, 2}, {"pair_run", two_mcus_in_a_pair_run, 2}};
+                {"full", decoders.full, 1}, {"full_run", two_mcus_in_a_run, 2},
+                {"grey_pair_run", two_mcus_in_a_pair_run, 2}};
     uint32_t noise = 54321;
     for (const OddTable& table : odd_tables()) {
         define(test_support::segment(dc + test_support::huffman_definition(0x10, table.counts, table.symbols)));
@@ -363,10 +364,10 @@ TEST_F(BitStreamHandover, RunsOfMcusMeetTheirRestartMarkersAsTheBitReaderDoes) {
         void (*read)();
     } runs[] = {
         {"full_run", [] { jpeg::mcu_decoders(jpeg::simd_form()).full_run(0, WIDTH, 8, record_conversion); }},
-        {"pair_run and full for the row's last MCU",
+        {"grey_pair_run and full for the row's last MCU",
          [] {
              const jpeg::McuDecoders decoders = jpeg::mcu_decoders(jpeg::simd_form());
-             for (int32_t X = decoders.pair_run(0, WIDTH, 8, record_conversion); X < WIDTH; X += 8) {
+             for (int32_t X = decoders.grey_pair_run(0, WIDTH, 8, record_conversion); X < WIDTH; X += 8) {
                  decoders.full();
                  record_conversion(static_cast<int16_t>(X));
              }

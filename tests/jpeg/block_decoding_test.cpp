@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "jpeg/decoder_state.h"
@@ -45,9 +46,9 @@ void expect_all(const int16_t* block, int16_t value) {
 
 class BlockDecoding : public ::testing::Test {
 protected:
-    // `components` components of factors 1x1, quantiser 16 everywhere.
-    void set_up(const std::string& data, int components = 1) {
-        session.open_input(tables() + data);
+    // `components` components of factors 1x1, quantiser 16 everywhere, all under tables 0.
+    void set_up(const std::string& data, int components = 1, const std::string& table_segment = tables()) {
+        session.open_input(table_segment + data);
         state.bit_count = 0;
         ASSERT_FALSE(session.call(jpeg::read_dht_segment));
         state.component_count = static_cast<int16_t>(components);
@@ -233,6 +234,89 @@ TEST(SkippedMcus, EveryLayoutIsReadAsItsDcTermsAreRead) {
     }
 }
 
+// What the converter was handed for each MCU: its column and block column 0 of the first
+// `converted_components` components.
+int converted_components = 3;
+std::vector<std::pair<int16_t, std::vector<int16_t>>> converted;
+void record_conversion(int16_t X) {
+    std::vector<int16_t> samples;
+    for (int c = 0; c < converted_components; ++c)
+        samples.insert(samples.end(), state.coef_blocks[c][0][0], state.coef_blocks[c][0][0] + 64);
+    converted.emplace_back(X, samples);
+}
+
+// Runs of pairs of three-component MCUs, each component under tables of its own (the third under
+// DC and AC tables 1, the second under quantisation table 1), convert every MCU as decoding it on
+// its own does, the row's last one left to the single decoder, and leave the reader and the
+// predictors where it leaves them; in monochrome the other components' codes are read and
+// dropped. Blocks of a DC term alone (the decoders' short cut) and blocks with AC coefficients
+// fall on every component and on both MCUs of a pair.
+TEST_F(BlockDecoding, PairRunsOfThreeComponentsConvertEachMcuAsItsOwnDecodeDoes) {
+    // DC 1: 0 -> category 3, 10 -> category 0. AC 1: 0 -> run 0 size 1, 10 -> end of block,
+    // 110 -> run 1 size 1.
+    const std::string table_segment =
+        segment(huffman_definition(0x00, {1, 1, 1}, {0x00, 0x03, 0x11}) +
+                huffman_definition(0x10, {1, 1, 1, 1}, {0x00, 0xF0, 0xF1, 0x01}) +
+                huffman_definition(0x01, {1, 1}, {0x03, 0x00}) +
+                huffman_definition(0x11, {1, 1, 1}, {0x01, 0x00, 0x11}));
+    constexpr int MCUS = 7, WIDTH = 8 * MCUS;
+    std::string bits;
+    for (int mcu = 0; mcu < MCUS; ++mcu) {
+        for (int c = 0; c < 3; ++c) {
+            const int kind = (mcu + c) % 3;  // 0: the DC term alone
+            const std::string magnitude = std::string(1, "01"[mcu % 2]) + "01"[c % 2] + "01"[(mcu + c) % 2 == 0];
+            if (c < 2) {
+                bits += "10" + magnitude;                         // category 3
+                if (kind == 1) bits += "11101" "1100";            // +1 at 1, -1 at 17
+                if (kind == 2) bits += "11100" "10" "11101";      // -1 at 1, +1 at 18
+                bits += "0";
+            } else {
+                bits += "0" + magnitude;                          // category 3
+                if (kind == 1) bits += "01" "1100";               // +1 at 1, -1 at 3
+                if (kind == 2) bits += "00";                      // -1 at 1
+                bits += "10";
+            }
+        }
+    }
+    bits += std::string(64 - bits.size() % 8, '0');  // zero bytes after the data
+    std::string data;
+    for (size_t k = 0; k < bits.size(); k += 8)
+        data.push_back(static_cast<char>(std::stoi(bits.substr(k, 8), nullptr, 2)));
+    const auto outcome = [&](void (*decoder)(), jpeg::McuRun pair_run, int components) {
+        set_up(data, 3, table_segment);
+        state.image_width = WIDTH;
+        state.scan_components[2].dc_table = state.scan_components[2].ac_table = 1;
+        jpeg::fill_skip_lookaheads();
+        state.components[1].quant_id = 1;
+        for (int16_t& q : state.quant_tables[1].values) q = 128;
+        for (int16_t& q : state.quant_tables[1].transposed) q = 128;
+        converted_components = components;
+        converted.clear();
+        EXPECT_FALSE(session.call([&] {
+            int32_t X = pair_run != nullptr ? pair_run(0, WIDTH, 8, record_conversion) : 0;
+            for (; X < WIDTH; X += 8) {
+                decoder();
+                record_conversion(static_cast<int16_t>(X));
+            }
+        }));
+        return std::tuple{converted, state.components[0].dc_pred, state.components[1].dc_pred,
+                          state.components[2].dc_pred, state.next_byte - state.read_buffer, state.bit_count};
+    };
+    const auto decoded_one_by_one = outcome(DECODERS.full, nullptr, 3);
+    EXPECT_EQ(outcome(DECODERS.full, DECODERS.pair_run, 3), decoded_one_by_one);
+    // Each MCU's samples are its own: no two conversions alike.
+    const auto& conversions = std::get<0>(decoded_one_by_one);
+    ASSERT_EQ(conversions.size(), size_t{MCUS});
+    for (int m = 1; m < MCUS; ++m) EXPECT_NE(conversions[m].second, conversions[m - 1].second) << m;
+
+    const auto luma_one_by_one = outcome(DECODERS.luma, nullptr, 1);
+    EXPECT_EQ(outcome(DECODERS.luma, DECODERS.luma_pair_run, 1), luma_one_by_one);
+    EXPECT_EQ(std::get<1>(luma_one_by_one), std::get<1>(decoded_one_by_one));
+    EXPECT_EQ(std::get<2>(luma_one_by_one), 0);
+    EXPECT_EQ(std::get<3>(luma_one_by_one), 0);
+    EXPECT_EQ(std::get<4>(luma_one_by_one), std::get<4>(decoded_one_by_one));
+}
+
 // The lookaheads of both tables above over every 10-bit prefix: each code with its length, the
 // damaged DC category 17 too (the decoders refuse it); no code, 0.
 TEST_F(BlockDecoding, LookaheadsHoldTheCodesTheBitsBeginWith) {
@@ -268,7 +352,7 @@ TEST_F(BlockDecoding, PairLookaheadHoldsACoefficientAndWhatFollowsIt) {
         {"1101" "1100" "11", pair_lookahead_entry(15, 1, 8, 15, -1, 1)},                // then a coefficient
         {"11101" "11101", pair_lookahead_entry(0, 1, 10, 0, 1, 1)},                     // filling all ten
         {"11100" "11111", pair_lookahead_entry(0, -1, 5, 0, 0, 0)},                     // then nothing that fits
-        {"0" "111111111", {}},                                                          // end of block first
+        {"0" "111111111", pair_lookahead_entry(0, 0, 1, 0, 0, 63)},                     // an end of block alone
         {"10" "11111111", {}},                                                          // sixteen zeros first
         {"1111111111", {}},                                                             // no code
     };
