@@ -7,7 +7,6 @@
 #include "jpeg/bit_stream.h"
 #include "jpeg/decoder_state.h"
 #include "jpeg/fixed_point.h"
-#include "jpeg/huffman_lookahead.h"
 #include "jpeg/inverse_dct.h"
 #include "jpeg/zigzag.h"
 
@@ -18,10 +17,10 @@ namespace {
 // code the skip lookahead has at once, unless one before the last already ends the block.
 [[gnu::always_inline]] inline void skip_ac_codes(BitStream& in, const HuffTable& ac_table) {
     for (int l = 1; l < 64;) {
-        const SkipEntry entry = in.peek<SKIP_ENTRY_MAX_BITS>(ac_table.skip_lookahead, skip_entry_length);
-        if (l <= skip_entry_last_start(entry)) {
-            in.skip(skip_entry_length(entry));
-            l += skip_entry_advance(entry);
+        const unsigned entry = in.peek<SKIP_ENTRY_MAX_BITS>(ac_table.skip_lookahead, [](unsigned e) { return e & 15; });
+        if (l <= static_cast<int>(entry >> 4 & 63)) {
+            in.skip(static_cast<int>(entry & 15));
+            l += static_cast<int>(entry >> 10);
             continue;
         }
         const uint16_t rs = in.dropped_ac_code(ac_table);

@@ -15,7 +15,6 @@ constexpr int FAST_LOOKUP_LIMIT = 1024;
 constexpr int LOOKAHEAD_BITS = 10;
 constexpr int SKIP_LOOKAHEAD_BITS = 12;
 constexpr int SKIP_ENTRY_MAX_BITS = 15;  // the most an entry of the skip lookahead takes
-using SkipEntry = uint32_t;               // an entry of it: jpeg/huffman_lookahead.h
 constexpr int MAX_BAND_ROWS = 32;
 constexpr int FIT_COLUMNS = 640;
 
@@ -68,7 +67,7 @@ struct HuffTable {
     // each is written where it is used, so that the pages of one a run never uses (any of a DC
     // slot, the skip lookahead of a run that drops no codes) are never touched.
     PairEntry pair_lookahead[1 << LOOKAHEAD_BITS];     // jpeg/huffman_lookahead.h
-    SkipEntry skip_lookahead[1 << SKIP_LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
+    uint16_t skip_lookahead[1 << SKIP_LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
 };
 
 struct QuantTable {

@@ -68,11 +68,10 @@ int advance_of(int symbol) { return is_coefficient(symbol) ? (symbol >> 4) + 1 :
 
 // What a skip entry takes of a code and the entry of the bits after it among the narrower ones
 // (0 for none): the bits of both, the advance of all before the last and of all.
-SkipEntry followed_by(int length, int advance, SkipEntry after) {
+uint16_t followed_by(int length, int advance, uint16_t after) {
     if (after == 0) return skip_lookahead_entry(length, 0, advance);
-    const int after_before_last = 63 - skip_entry_last_start(after);
-    return skip_lookahead_entry(length + skip_entry_length(after), advance + after_before_last,
-                                advance + skip_entry_advance(after));
+    const int after_before_last = 63 - (after >> 4 & 63);
+    return skip_lookahead_entry(length + (after & 15), advance + after_before_last, advance + (after >> 10));
 }
 
 // The skip entries of `width` bits (0 to SKIP_LOOKAHEAD_BITS, the first highest) into `out`:
@@ -82,7 +81,7 @@ SkipEntry followed_by(int length, int advance, SkipEntry after) {
 // block ends them early: codes past the block's end leave an advance before the last that is
 // never taken. Filled a code at a time: all the bits that begin with one code take it alike, and
 // what follows its magnitude bits repeats for each of their values.
-void fill_skip_entries(const HuffTable& table, int width, SkipEntry* out, const SkipEntry* narrower) {
+void fill_skip_entries(const HuffTable& table, int width, uint16_t* out, const uint16_t* narrower) {
     for (uint32_t bits = 0; bits < (1u << width);) {
         const Code code = code_at(table, bits, width);
         if (code.length == 0) {
@@ -94,10 +93,10 @@ void fill_skip_entries(const HuffTable& table, int width, SkipEntry* out, const 
         const int advance = advance_of(code.symbol);
         if (length > width || advance >= 64) {
             const bool fits = length <= width || length - width <= SKIP_ENTRY_MAX_BITS - SKIP_LOOKAHEAD_BITS;
-            std::fill_n(out + bits, span, fits ? skip_lookahead_entry(length, 0, advance) : SkipEntry{0});
+            std::fill_n(out + bits, span, fits ? skip_lookahead_entry(length, 0, advance) : uint16_t{0});
         } else {
             const uint32_t rest = 1u << (width - length);
-            const SkipEntry* after = narrower + rest;
+            const uint16_t* after = narrower + rest;
             for (uint32_t k = 0; k < rest; ++k) out[bits + k] = followed_by(length, advance, after[k]);
             for (uint32_t copy = rest; copy < span; copy += rest) std::copy_n(out + bits, rest, out + bits + copy);
         }
@@ -142,7 +141,7 @@ void fill_lookahead(HuffTable& table, TableClass table_class, bool with_pairs) {
 
 void fill_skip_lookahead(HuffTable& table) {
     // Built from the narrowest up, each entry from one code and a narrower entry.
-    SkipEntry narrower[1 << SKIP_LOOKAHEAD_BITS];
+    uint16_t narrower[1 << SKIP_LOOKAHEAD_BITS];
     for (int width = 0; width < SKIP_LOOKAHEAD_BITS; ++width)
         fill_skip_entries(table, width, narrower + (1u << width), narrower);
     fill_skip_entries(table, SKIP_LOOKAHEAD_BITS, table.skip_lookahead, narrower);

@@ -17,22 +17,17 @@ constexpr uint16_t lookahead_entry(int length, uint16_t symbol) { return static_
 // The skip lookahead of an AC table serves blocks whose codes are read and dropped: for every
 // value of the next SKIP_LOOKAHEAD_BITS bits, the AC codes with their magnitude bits that lie in
 // them one after another, up to the first end of block. Each code advances the position by its
-// run and one (an end of block by 64, a run of sixteen by 16). A byte for each field, so that
-// the loop that takes them shifts the window by the entry as loaded and reads the others with one
-// instruction each (in 16 bits they cost it five more an entry, and the first of them stood
-// between the load and the shift): the bits of all those codes in byte 0; in byte 1 the last
-// position from which they may all be taken (63 less the advance of all but the last: the last
-// starts inside the block), 0 when none may; the advance of all in byte 2. Positions start at 1,
-// so an advance of 63 or more ends the block like any larger one, and an advance before the last
-// of 63 or more never lets them be taken: both are held at 63. Entry 0 (no code fits, or no bits
-// to look at) is never taken.
-constexpr SkipEntry skip_lookahead_entry(int length, int advance_before_last, int advance) {
+// run and one (an end of block by 64, a run of sixteen by 16). In 16 bits, so that the table
+// stays in the first-level cache next to the others: the bits of all those codes in bits 0-3;
+// in bits 4-9 the last position from which they may all be taken (63 less the advance of all
+// but the last: the last starts inside the block), 0 when none may; the advance of all in bits
+// 10-15. Positions start at 1, so an advance of 63 or more ends the block like any larger one,
+// and an advance before the last of 63 or more never lets them be taken: both are held at 63.
+// Entry 0 (no code fits, or no bits to look at) is never taken.
+constexpr uint16_t skip_lookahead_entry(int length, int advance_before_last, int advance) {
     const int last_start = 63 - (advance_before_last < 63 ? advance_before_last : 63);
-    return static_cast<SkipEntry>(length | last_start << 8 | (advance < 63 ? advance : 63) << 16);
+    return static_cast<uint16_t>(length | last_start << 4 | (advance < 63 ? advance : 63) << 10);
 }
-constexpr int skip_entry_length(SkipEntry entry) { return entry & 0xFF; }
-constexpr int skip_entry_last_start(SkipEntry entry) { return entry >> 8 & 0xFF; }
-constexpr int skip_entry_advance(SkipEntry entry) { return entry >> 16; }
 
 // The pair lookahead of an AC table serves blocks whose coefficients are kept: for every value
 // of the next LOOKAHEAD_BITS bits that begins with a coefficient's code and magnitude, the

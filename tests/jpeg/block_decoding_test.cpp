@@ -369,7 +369,7 @@ TEST_F(BlockDecoding, SkipLookaheadHoldsTheCodesThatFitUpToAnEndOfBlock) {
     using jpeg::skip_lookahead_entry;
     struct Case {
         const char* bits;
-        jpeg::SkipEntry entry;
+        uint16_t entry;
         int length, last_start, advance;  // the fields, read back
     } cases[] = {
         {"0" "11111111111", skip_lookahead_entry(1, 0, 64), 1, 63, 63},             // end of block alone
@@ -382,11 +382,11 @@ TEST_F(BlockDecoding, SkipLookaheadHoldsTheCodesThatFitUpToAnEndOfBlock) {
         {"111111111111", 0, 0, 0, 0},                                               // no code
     };
     for (const Case& c : cases) {
-        const jpeg::SkipEntry entry = state.ac_tables[0].skip_lookahead[std::stoi(c.bits, nullptr, 2)];
+        const uint16_t entry = state.ac_tables[0].skip_lookahead[std::stoi(c.bits, nullptr, 2)];
         EXPECT_EQ(entry, c.entry) << c.bits;
-        EXPECT_EQ(jpeg::skip_entry_length(entry), c.length) << c.bits;
-        EXPECT_EQ(jpeg::skip_entry_last_start(entry), c.last_start) << c.bits;
-        EXPECT_EQ(jpeg::skip_entry_advance(entry), c.advance) << c.bits;
+        EXPECT_EQ(entry & 15, c.length) << c.bits;
+        EXPECT_EQ(entry >> 4 & 63, c.last_start) << c.bits;
+        EXPECT_EQ(entry >> 10, c.advance) << c.bits;
     }
 }
 
