@@ -371,27 +371,63 @@ McuDecoders mcu_decoders(SimdForm form) {
 
 namespace {
 
-// Every block's codes of one MCU read and its component's predictor kept up; the block's mean
-// sample stored in its entry 0 where KEEP_DC. The counts, the quantiser and the predictor are held
-// in locals: the blocks are stores the compiler cannot tell apart from the DecoderState's fields.
+// The blocks of one component of an MCU, ROWS x COLUMNS of them where those are given, as many
+// as its factors say where they are 0: every code read and the predictor kept up, the block's
+// mean sample stored in its entry 0 where KEEP_DC. The predictor and the quantiser are held in
+// locals: the blocks are stores the compiler cannot tell apart from the DecoderState's fields.
+template <bool KEEP_DC, int ROWS = 0, int COLUMNS = 0>
+[[gnu::always_inline]] inline void read_dc_terms_of(BitStream& in, int c, const ScanTables& t) {
+    const int rows = ROWS != 0 ? ROWS : t.component.v_samp, columns = COLUMNS != 0 ? COLUMNS : t.component.h_samp;
+    const int16_t quantiser = t.quant.values[0];
+    int16_t prediction = t.component.dc_pred;
+    for (int j = 0; j < rows; ++j) {
+        for (int k = 0; k < columns; ++k) {
+            prediction = wrap16(prediction + in.dc_difference(t.dc_table));
+            if constexpr (KEEP_DC)
+                state.coef_blocks[c][k][j][0] = static_cast<int16_t>(wrap16(prediction * quantiser) / 8);
+            skip_ac_codes(in, t.ac_table);
+        }
+    }
+    t.component.dc_pred = prediction;
+}
+
+// Every component of one MCU, each one's tables found as it is read.
 template <bool KEEP_DC>
 [[gnu::always_inline]] inline void read_dc_terms(BitStream& in) {
     const int count = state.component_count;
-    for (int c = 0; c < count; ++c) {
-        const ScanTables t = tables_of(c);
-        const int rows = t.component.v_samp, columns = t.component.h_samp;
-        const int16_t quantiser = t.quant.values[0];
-        int16_t prediction = t.component.dc_pred;
-        for (int j = 0; j < rows; ++j) {
-            for (int k = 0; k < columns; ++k) {
-                prediction = wrap16(prediction + in.dc_difference(t.dc_table));
-                if constexpr (KEEP_DC)
-                    state.coef_blocks[c][k][j][0] = static_cast<int16_t>(wrap16(prediction * quantiser) / 8);
-                skip_ac_codes(in, t.ac_table);
-            }
-        }
-        t.component.dc_pred = prediction;
+    for (int c = 0; c < count; ++c) read_dc_terms_of<KEEP_DC>(in, c, tables_of(c));
+}
+
+// Readers of the MCUs skip_mcus drops. Those of the common layouts, a single component or a
+// 1x1, 2x1 or 2x2 luminance with 1x1 chroma, find their tables once, when they are made, and
+// have their loops laid out when compiled; any other layout is read as decode_mcu_dc reads it.
+struct SkippedGrey {
+    const ScanTables grey = tables_of(0);
+    [[gnu::always_inline]] void operator()(BitStream& in) const { read_dc_terms_of<false, 1, 1>(in, 0, grey); }
+};
+template <int LUMA_COLUMNS, int LUMA_ROWS>
+struct SkippedComponentsOf {
+    const ScanTables luma = tables_of(0), cb = tables_of(1), cr = tables_of(2);
+    [[gnu::always_inline]] void operator()(BitStream& in) const {
+        read_dc_terms_of<false, LUMA_ROWS, LUMA_COLUMNS>(in, 0, luma);
+        read_dc_terms_of<false, 1, 1>(in, 1, cb);
+        read_dc_terms_of<false, 1, 1>(in, 2, cr);
     }
+};
+struct SkippedComponents {
+    [[gnu::always_inline]] void operator()(BitStream& in) const { read_dc_terms<false>(in); }
+};
+
+template <typename McuReader>
+void skip_run(int32_t count) {
+    restart_check();
+    BitStream in;
+    const McuReader read_mcu;
+    for (int32_t m = 0; m < count; ++m) {
+        if (m > 0) in.next_mcu();
+        read_mcu(in);
+    }
+    in.commit();
 }
 
 }  // namespace
@@ -405,13 +441,17 @@ void decode_mcu_dc() {
 
 void skip_mcus(int32_t count) {
     if (count <= 0) return;
-    restart_check();
-    BitStream in;
-    for (int32_t m = 0; m < count; ++m) {
-        if (m > 0) in.next_mcu();
-        read_dc_terms<false>(in);
+    if (state.component_count == 1) return skip_run<SkippedGrey>(count);
+    if (state.component_count == 3) {
+        const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
+        const ComponentInfo& cb = state.components[state.scan_components[1].comp_index];
+        const ComponentInfo& cr = state.components[state.scan_components[2].comp_index];
+        const bool chroma_1x1 = cb.h_samp == 1 && cb.v_samp == 1 && cr.h_samp == 1 && cr.v_samp == 1;
+        if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1) return skip_run<SkippedComponentsOf<1, 1>>(count);
+        if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2) return skip_run<SkippedComponentsOf<2, 1>>(count);
+        if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2) return skip_run<SkippedComponentsOf<2, 2>>(count);
     }
-    in.commit();
+    skip_run<SkippedComponents>(count);
 }
 
 }  // namespace jpeg

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -167,6 +168,70 @@ TEST_F(BlockDecoding, QuickModeKeepsTheMeanSampleAndNothingElse) {
         for (int k = 1; k < 64; ++k) ASSERT_EQ(state.coef_blocks[c][0][0][k], 77);
     }
     EXPECT_EQ(state.bit_count, 1);
+}
+
+// MCUs of every layout skipped in one stretch end where as many read one by one for their DC
+// terms end, with the same predictors: a single component, a luminance of 1x1, 2x1 or 2x2 with
+// 1x1 chroma, layouts of no reader of their own, and a scan that names a chroma component twice
+// (its predictor carried from one to the next). The luminance and the chroma have tables of
+// their own, under which any bits are codes.
+TEST(SkippedMcus, EveryLayoutIsReadAsItsDcTermsAreRead) {
+    // Luminance: DC 0 -> category 0, 1 -> 8; AC 0 -> run 0 size 8, 10 -> end of block, 11 -> run 1
+    // size 8. Chroma: DC 0 -> 3, 1 -> 0; AC 0 -> end of block, 10 -> sixteen zeros, 11 -> run 0 size 2.
+    const std::string tables = segment(huffman_definition(0x00, {2}, {0x00, 0x08}) +
+                                       huffman_definition(0x10, {1, 2}, {0x08, 0x00, 0x18}) +
+                                       huffman_definition(0x01, {2}, {0x03, 0x00}) +
+                                       huffman_definition(0x11, {1, 2}, {0x00, 0xF0, 0x02}));
+    std::string data;
+    uint32_t noise = 2024;
+    while (data.size() < 6000) {
+        noise = noise * 1103515245 + 12345;
+        data.push_back(static_cast<char>(noise >> 16));
+        if (data.back() == '\xFF') data.push_back('\0');
+    }
+    struct Factors {
+        int16_t h, v;
+    };
+    const struct Case {
+        const char* layout;
+        std::vector<Factors> components;
+        std::vector<int16_t> named;  // the component each scan component names
+    } cases[] = {
+        {"one component", {{1, 1}}, {0}},
+        {"4:4:4", {{1, 1}, {1, 1}, {1, 1}}, {0, 1, 2}},
+        {"4:2:2", {{2, 1}, {1, 1}, {1, 1}}, {0, 1, 2}},
+        {"4:2:0", {{2, 2}, {1, 1}, {1, 1}}, {0, 1, 2}},
+        {"luminance 1x2", {{1, 2}, {1, 1}, {1, 1}}, {0, 1, 2}},
+        {"chroma 2x1", {{2, 2}, {2, 1}, {1, 1}}, {0, 1, 2}},
+        {"chroma named twice", {{2, 1}, {1, 1}, {1, 1}}, {0, 1, 1}},
+    };
+    constexpr int MCUS = 30;
+    for (const Case& c : cases) {
+        test_support::TestMachine machine;
+        test_support::ProgramSession session{machine};
+        const auto read = [&](const std::function<void()>& mcus) {
+            session.open_input(tables + data);
+            state.bit_count = 0;
+            EXPECT_FALSE(session.call(jpeg::read_dht_segment));
+            state.component_count = static_cast<int16_t>(c.components.size());
+            for (int k = 0; k < state.component_count; ++k) {
+                const int16_t table = k == 0 ? 0 : 1;
+                state.components[k] = {static_cast<int16_t>(k + 1), c.components[k].h, c.components[k].v, 0,
+                                       static_cast<int16_t>(100 * k)};
+                state.scan_components[k] = {static_cast<int16_t>(c.named[k] + 1), table, table, c.named[k]};
+            }
+            jpeg::fill_skip_lookaheads();
+            EXPECT_FALSE(session.call(mcus));
+            return std::tuple{state.next_byte - state.read_buffer, state.bit_count, state.components[0].dc_pred,
+                              state.components[1].dc_pred, state.components[2].dc_pred};
+        };
+        const auto expected = read([] {
+            for (int m = 0; m < MCUS; ++m) jpeg::decode_mcu_dc();
+        });
+        EXPECT_EQ(read([] { jpeg::skip_mcus(MCUS); }), expected) << c.layout;
+        // The data hold more than the MCUs read.
+        EXPECT_LT(std::get<0>(expected), static_cast<long>(tables.size() + data.size()) - 64) << c.layout;
+    }
 }
 
 // What the converter was handed for each MCU: its column and block column 0 of the first
