@@ -439,17 +439,31 @@ void decode_mcu_dc() {
     in.commit();
 }
 
+ThreeComponentLayout three_component_layout() {
+    const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
+    const ComponentInfo& cb = state.components[state.scan_components[1].comp_index];
+    const ComponentInfo& cr = state.components[state.scan_components[2].comp_index];
+    if (cb.h_samp != 1 || cb.v_samp != 1 || cr.h_samp != 1 || cr.v_samp != 1) return ThreeComponentLayout::other;
+    if (luma.v_samp == 1 && luma.h_samp == 1) return ThreeComponentLayout::h1v1;
+    if (luma.v_samp == 1 && luma.h_samp == 2) return ThreeComponentLayout::h2v1;
+    if (luma.v_samp == 2 && luma.h_samp == 2) return ThreeComponentLayout::h2v2;
+    return ThreeComponentLayout::other;
+}
+
 void skip_mcus(int32_t count) {
     if (count <= 0) return;
     if (state.component_count == 1) return skip_run<SkippedGrey>(count);
     if (state.component_count == 3) {
-        const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
-        const ComponentInfo& cb = state.components[state.scan_components[1].comp_index];
-        const ComponentInfo& cr = state.components[state.scan_components[2].comp_index];
-        const bool chroma_1x1 = cb.h_samp == 1 && cb.v_samp == 1 && cr.h_samp == 1 && cr.v_samp == 1;
-        if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1) return skip_run<SkippedComponentsOf<1, 1>>(count);
-        if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2) return skip_run<SkippedComponentsOf<2, 1>>(count);
-        if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2) return skip_run<SkippedComponentsOf<2, 2>>(count);
+        switch (three_component_layout()) {
+        case ThreeComponentLayout::h1v1:
+            return skip_run<SkippedComponentsOf<1, 1>>(count);
+        case ThreeComponentLayout::h2v1:
+            return skip_run<SkippedComponentsOf<2, 1>>(count);
+        case ThreeComponentLayout::h2v2:
+            return skip_run<SkippedComponentsOf<2, 2>>(count);
+        case ThreeComponentLayout::other:
+            break;
+        }
     }
     skip_run<SkippedComponents>(count);
 }

@@ -58,6 +58,11 @@ struct McuDecoders {
 };
 McuDecoders mcu_decoders(SimdForm form);
 
+// The layouts of a three-component scan that have routines of their own: luminance 1x1, 2x1 or
+// 2x2 with both chroma components 1x1; any other is `other`.
+enum class ThreeComponentLayout { h1v1, h2v1, h2v2, other };
+ThreeComponentLayout three_component_layout();
+
 // Entry 0 of every block: the block's mean sample. AC codes read and dropped; no inverse DCT.
 void decode_mcu_dc();
 // The codes of `count` MCUs read and the DC predictors kept up, nothing stored: MCUs whose

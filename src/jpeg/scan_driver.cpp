@@ -51,16 +51,16 @@ SamplingCase sampling_case() {
     const output::HalfConverters half = output::half_converters(F);
     const output::BlockDrawers draw = output::block_drawers(F);
     const McuDecoders decoders = mcu_decoders(F);
-    const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
-    const ComponentInfo& cb = state.components[state.scan_components[1].comp_index];
-    const ComponentInfo& cr = state.components[state.scan_components[2].comp_index];
-    const bool chroma_1x1 = cb.h_samp == 1 && cb.v_samp == 1 && cr.h_samp == 1 && cr.v_samp == 1;
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 1)
+    switch (three_component_layout()) {
+    case ThreeComponentLayout::h1v1:
         return {decoders.full, decoders.pair_run, into_band<fixed.h1v1>, half.h1v1, draw.h1v1, true};
-    if (chroma_1x1 && luma.v_samp == 1 && luma.h_samp == 2)
+    case ThreeComponentLayout::h2v1:
         return {decoders.h2v1, decoders.h2v1_run, into_band<fixed.h2v1>, half.h2v1, draw.h2v1, false};
-    if (chroma_1x1 && luma.v_samp == 2 && luma.h_samp == 2)
+    case ThreeComponentLayout::h2v2:
         return {decoders.h2v2, decoders.h2v2_run, into_band<fixed.h2v2>, half.h2v2, draw.h2v2, false};
+    case ThreeComponentLayout::other:
+        break;
+    }
     return {decoders.full, decoders.full_run, convert_mcu_general, half.general, output::draw_mcu_general, false};
 }
 
