@@ -133,10 +133,10 @@ public:
     }
 
     // The entry of one of a table's lookaheads (jpeg/huffman_lookahead.h) for the next bits, in
-    // the table, taking nothing; an empty one (all zero) when it has none. Where fewer bits than it is indexed by, or than its
-    // entries may take (TAKEN, where that is more), are at hand, the zeros after them in the
-    // window index it: an entry is then as good as any other of the bits it takes (`taken`) when
-    // those all lie within the bits at hand, and 0 when not.
+    // the table, taking nothing; an empty one (all zero) when it has none. Where fewer bits than
+    // it is indexed by, or than its entries may take (TAKEN, where that is more), are at hand, the
+    // zeros after them in the window index it: an entry is then as good as any other of the bits
+    // it takes (`taken`) when those all lie within the bits at hand, and the empty one when not.
     template <int TAKEN = 0, typename Entry, size_t ENTRIES, typename Taken>
     [[gnu::always_inline]] const Entry& peek(const Entry (&lookahead)[ENTRIES], Taken taken) {
         static_assert(std::has_single_bit(ENTRIES));
