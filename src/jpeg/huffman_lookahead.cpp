@@ -62,9 +62,11 @@ FittedCode fitted_code(const HuffTable& table, uint32_t bits, int available) {
 
 bool is_coefficient(int symbol) { return (symbol & 15) != 0; }
 bool is_sixteen_zeros(int symbol) { return symbol == 0xF0; }
+// Every other symbol ends the block, whatever its run: block decoding reads it so.
+bool is_end_of_block(int symbol) { return !is_coefficient(symbol) && !is_sixteen_zeros(symbol); }
 
 // The positions a code moves on by: its run and one, 16, or 64 for an end of block.
-int advance_of(int symbol) { return is_coefficient(symbol) ? (symbol >> 4) + 1 : is_sixteen_zeros(symbol) ? 16 : 64; }
+int advance_of(int symbol) { return is_end_of_block(symbol) ? 64 : is_sixteen_zeros(symbol) ? 16 : (symbol >> 4) + 1; }
 
 // What a skip entry takes of a code and the entry of the bits after it among the narrower ones
 // (0 for none): the bits of both, the advance of all before the last and of all.
@@ -106,7 +108,7 @@ void fill_skip_entries(const HuffTable& table, int width, uint16_t* out, const u
 
 PairEntry pair_entry_for(const HuffTable& table, uint32_t bits) {
     const FittedCode first = fitted_code(table, bits, LOOKAHEAD_BITS);
-    if (first.length != 0 && first.symbol == 0x00) return pair_lookahead_entry(0, 0, first.length, 0, 0, 63);
+    if (first.length != 0 && is_end_of_block(first.symbol)) return pair_lookahead_entry(0, 0, first.length, 0, 0, 63);
     if (first.length == 0 || !is_coefficient(first.symbol)) return {};
     const int rest = LOOKAHEAD_BITS - first.length;
     const FittedCode second = fitted_code(table, bits & BIT_MASK[rest], rest);

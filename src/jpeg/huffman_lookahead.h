@@ -38,9 +38,9 @@ constexpr uint16_t skip_lookahead_entry(int length, int advance_before_last, int
 // nothing follows that fits), the first coefficient's position (its run) and value, the second's,
 // and the positions both count (the second counts 1 after its run, none for nothing that fits,
 // 64 for an end of block, so that it takes the position past the block). Bits that begin with an
-// end of block have it alone, as zeros at the position it starts from and the one after that
-// count 64 in all: only such an entry counts exactly 64. An entry of length 0 where the bits begin
-// with neither.
+// end of block (any symbol of no magnitude but sixteen zeros, as block decoding reads it) have it
+// alone, as zeros at the position it starts from and the one after that count 64 in all: only
+// such an entry counts exactly 64. An entry of length 0 where the bits begin with neither.
 constexpr PairEntry pair_lookahead_entry(int first_run, int16_t first_value, int length, int second_run,
                                          int16_t second_value, int second_advance) {
     const int second_position = first_run + 1 + second_run;

@@ -85,6 +85,18 @@ TEST_F(BlockDecoding, DcOnlyBlockTakesTheShortCut) {
     EXPECT_EQ(state.components[0].dc_pred, 5);
 }
 
+// A symbol of no magnitude with a run other than 15 ends the block as 00h does, in the pair
+// lookahead as in the single codes: here the block's first AC code, so only the DC term is left.
+TEST_F(BlockDecoding, ARunOfNoMagnitudeEndsTheBlockAsAnEndOfBlockDoes) {
+    set_up("\x3F", 1,  // DC category 0, then 0: run 2 of no magnitude
+           segment(huffman_definition(0x00, {1, 1, 1}, {0x00, 0x03, 0x11}) +
+                   huffman_definition(0x10, {1, 1, 1, 1}, {0x20, 0xF0, 0xF1, 0x01})));
+    EXPECT_EQ(state.ac_tables[0].pair_lookahead[0], jpeg::pair_lookahead_entry(0, 0, 1, 0, 0, 63));
+    state.components[0].dc_pred = 5;
+    ASSERT_FALSE(run(DECODERS.full));
+    expect_all(state.coef_blocks[0][0][0], 160);  // the short cut's 1280 / 8, not the transform's 159
+}
+
 TEST_F(BlockDecoding, SixteenZerosBeforeEndOfBlockGoThroughTheInverseDct) {
     set_up("\x4F");  // DC category 0, sixteen zeros, end of block
     state.components[0].dc_pred = 5;
