@@ -12,7 +12,7 @@ namespace host {
 // auto: the window when a display server answers, else the controlling terminal when the
 // process has one (whatever standard input and output are), else none. nullptr for none; also,
 // with the reason in `error`, when the front end asked for by name cannot be had.
-std::unique_ptr<machine::FrontEnd> open_front_end(Display display, int scale, std::string& error);
+std::unique_ptr<machine::FrontEnd> open_front_end(const HostSettings& settings, std::string& error);
 
 // Where the text screen's glyphs will be drawn (the window, the snapshot; the terminal shows its
 // own characters) reads their font now; when it cannot be read, says so on standard error, and

@@ -1,7 +1,9 @@
 // The table of host options. A new option is one row here (and its field in HostSettings).
 #include "host/host_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <utility>
 
 namespace host {
@@ -100,6 +102,38 @@ bool apply_text_plane(std::string_view value, HostSettings& settings, std::strin
     return choose(value, NAMES, settings.text_plane, "--text-plane takes on or off", error);
 }
 
+bool apply_hold(std::string_view value, HostSettings& settings, std::string& error) {
+    constexpr std::pair<std::string_view, Hold> NAMES[] = {
+        {"auto", Hold::automatic}, {"on", Hold::on}, {"off", Hold::off}};
+    return choose(value, NAMES, settings.hold, "--hold takes auto, on or off", error);
+}
+
+// Seconds, whole or with up to three decimals ("2", "0.5"); no locale decides the point.
+bool apply_delay(std::string_view value, HostSettings& settings, std::string& error) {
+    constexpr int64_t MOST_MS = 86400 * 1000;
+    size_t point = value.find('.');
+    std::string_view whole = value.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? std::string_view{} : value.substr(point + 1);
+    auto digits = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    int64_t ms = 0;
+    bool valid = !whole.empty() && whole.size() <= 6 && digits(whole) && fraction.size() <= 3 && digits(fraction) &&
+                 (point == std::string_view::npos || !fraction.empty());
+    if (valid) {
+        for (char c : whole) ms = ms * 10 + (c - '0');
+        int64_t scale = 100;
+        ms *= 1000;
+        for (char c : fraction) ms += (c - '0') * scale, scale /= 10;
+    }
+    if (!valid || ms <= 0 || ms > MOST_MS) {
+        error = "--delay takes seconds, more than 0 and at most 86400 (2 or 0.5), not \"" + std::string(value) + "\"";
+        return false;
+    }
+    settings.delay_ms = static_cast<int>(ms);
+    return true;
+}
+
 // --port-trace, --snapshot, --frame-dump: a file name into the field the row names.
 template <std::string HostSettings::*field>
 bool apply_file(std::string_view value, HostSettings& settings, std::string& error) {
@@ -127,6 +161,9 @@ constexpr HostOption HOST_OPTIONS[] = {
     {"scale", "N", "the window's scale factor (default: the largest that fits)", apply_scale},
     {"text-plane", "on|off", "show the text screen over the picture (off: the board's picture alone)",
      apply_text_plane},
+    {"hold", "auto|on|off", "keep the last screen after the run: the window until a key, the terminal's "
+     "main screen (auto: on for a person, off under --keys)", apply_hold},
+    {"delay", "S", "a slideshow: space is pressed after S seconds without a key", apply_delay},
 };
 
 }  // namespace

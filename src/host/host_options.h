@@ -15,6 +15,9 @@ namespace host {
 enum class Display : uint8_t { automatic, none, window, terminal };
 // The encoding of the program's standard output on the host; `locale` follows LC_CTYPE.
 enum class ConsoleChoice : uint8_t { locale, utf8, sjis };
+// Whether the monitor keeps the last screen after the run; `automatic` keeps it for a person,
+// not under a key script.
+enum class Hold : uint8_t { automatic, on, off };
 
 // What the host options ask for.
 struct HostSettings {
@@ -30,6 +33,10 @@ struct HostSettings {
     uint16_t ems_pages = 2048;  // expanded memory in 16 KiB pages; 0: no EMS driver
     ConsoleChoice console = ConsoleChoice::locale;
     bool text_plane = true;     // the text screen shown over the picture (window, terminal, snapshot)
+    Hold hold = Hold::automatic;
+    int delay_ms = 0;           // a key wait of a person presses space after this long; 0: never
+
+    bool holds_last_screen() const { return hold == Hold::on || (hold == Hold::automatic && keys_file.empty()); }
 };
 
 struct HostOption {

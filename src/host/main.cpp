@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
 
-    std::unique_ptr<machine::FrontEnd> front_end = host::open_front_end(settings.display, settings.scale, error);
+    std::unique_ptr<machine::FrontEnd> front_end = host::open_front_end(settings, error);
     if (!error.empty()) return refuse(error);
     machine.text_plane_shown = settings.text_plane;
     host::check_text_font(front_end.get(), settings);

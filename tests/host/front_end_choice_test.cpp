@@ -32,24 +32,30 @@ bool have_controlling_terminal() {
     return terminal >= 0;
 }
 
+host::HostSettings showing_on(host::Display display) {
+    host::HostSettings settings;
+    settings.display = display;
+    return settings;
+}
+
 TEST_F(NoDisplayServer, AutoFallsThroughToNoneWithoutAnError) {
     if (have_controlling_terminal()) GTEST_SKIP() << "run from a terminal: auto would take it";
     std::string error;
-    EXPECT_EQ(host::open_front_end(host::Display::automatic, 0, error), nullptr);
+    EXPECT_EQ(host::open_front_end(showing_on(host::Display::automatic), error), nullptr);
     EXPECT_EQ(error, "");
 }
 
 TEST_F(NoDisplayServer, AFrontEndAskedForByNameThatCannotBeHadIsAnError) {
     std::string error;
-    EXPECT_EQ(host::open_front_end(host::Display::window, 0, error), nullptr);
+    EXPECT_EQ(host::open_front_end(showing_on(host::Display::window), error), nullptr);
     EXPECT_NE(error.find("--display=window"), std::string::npos) << error;
     if (!have_controlling_terminal()) {
         error.clear();
-        EXPECT_EQ(host::open_front_end(host::Display::terminal, 0, error), nullptr);
+        EXPECT_EQ(host::open_front_end(showing_on(host::Display::terminal), error), nullptr);
         EXPECT_NE(error.find("--display=terminal"), std::string::npos) << error;
     }
     error.clear();
-    EXPECT_EQ(host::open_front_end(host::Display::none, 0, error), nullptr);
+    EXPECT_EQ(host::open_front_end(showing_on(host::Display::none), error), nullptr);
     EXPECT_EQ(error, "");
 }
 

@@ -80,6 +80,14 @@ TEST(HostOptions, RefusesWhatIsUnknownMalformedOrNotBuilt) {
         {"--colour", "unknown host option --colour"},
         {"--console=latin1", "utf8, sjis or locale"},
         {"--version=2", "takes no value"},
+        {"--hold=yes", "auto, on or off"},
+        {"--delay=0", "more than 0"},
+        {"--delay=-1", "more than 0"},
+        {"--delay=1.", "more than 0"},
+        {"--delay=.5", "more than 0"},
+        {"--delay=0.0004", "more than 0"},
+        {"--delay=86401", "more than 0"},
+        {"--delay=2s", "more than 0"},
     };
     for (const Case& c : cases) {
         host::HostCommandLine line = host::split_host_options({"PIC", c.argument});
@@ -94,6 +102,18 @@ TEST(HostOptions, VersionAndConsoleChoice) {
     EXPECT_EQ(host::split_host_options({"--console=utf8"}).settings.console, host::ConsoleChoice::utf8);
     EXPECT_EQ(host::split_host_options({"--console=sjis", "--console=locale"}).settings.console,
               host::ConsoleChoice::locale);
+}
+
+TEST(HostOptions, HoldFollowsThePersonAndDelayTakesSeconds) {
+    EXPECT_TRUE(host::split_host_options({}).settings.holds_last_screen());
+    EXPECT_FALSE(host::split_host_options({"--keys=k.txt"}).settings.holds_last_screen());
+    EXPECT_TRUE(host::split_host_options({"--keys=k.txt", "--hold=on"}).settings.holds_last_screen());
+    EXPECT_FALSE(host::split_host_options({"--hold=off"}).settings.holds_last_screen());
+    EXPECT_EQ(host::split_host_options({}).settings.delay_ms, 0);
+    EXPECT_EQ(host::split_host_options({"--delay=2"}).settings.delay_ms, 2000);
+    EXPECT_EQ(host::split_host_options({"--delay=0.5"}).settings.delay_ms, 500);
+    EXPECT_EQ(host::split_host_options({"--delay=1.25"}).settings.delay_ms, 1250);
+    EXPECT_EQ(host::split_host_options({"--delay=86400"}).settings.delay_ms, 86400000);
 }
 
 // /tmp is a directory on every host the tests run on; no option letter names one.
