@@ -19,7 +19,7 @@ constexpr uint16_t SIGNATURE_OFFSET = 0x000A;
 constexpr char SIGNATURE[] = "EMMXXXX0";
 constexpr size_t SIGNATURE_LENGTH = sizeof SIGNATURE - 1;
 constexpr uint8_t OLDEST_VERSION = 0x40;  // BCD
-constexpr int32_t PAGE_SIZE = 16384;
+constexpr int32_t PAGE_BYTES = 16384;
 // A slot that ends within 10 bytes of its page's end is given the next page as well, though it
 // fits in one; the layout of the ring does not depend on it, only the number of mappings.
 constexpr int32_t ONE_PAGE_LIMIT = 16374;
@@ -57,8 +57,8 @@ bool map_page(uint8_t physical_page, int32_t logical_page) {
 uint8_t* map_slot(int16_t k) {
     int32_t rb = line_bytes();
     int32_t position = int32_t{k} * rb;
-    int32_t page = position / PAGE_SIZE;
-    int32_t offset = position % PAGE_SIZE;
+    int32_t page = position / PAGE_BYTES;
+    int32_t offset = position % PAGE_BYTES;
     int32_t pages = state.ems_pages;
     if (!map_page(0, page % pages)) return nullptr;
     if (offset + rb >= ONE_PAGE_LIMIT && !map_page(1, (page + 1) % pages)) return nullptr;
@@ -106,10 +106,10 @@ int16_t ems_setup() {
         return -1;
     }
     int32_t rb = line_bytes();
-    int32_t need = ((int32_t{state.display_height} - state.frame_height) * rb + PAGE_SIZE - 1) / PAGE_SIZE;
+    int32_t need = ((int32_t{state.display_height} - state.frame_height) * rb + PAGE_BYTES - 1) / PAGE_BYTES;
     if (need > free) {
         state.ems_pages = static_cast<int16_t>(free);
-        state.ems_lines = static_cast<int16_t>(free * PAGE_SIZE / rb + state.frame_height);
+        state.ems_lines = static_cast<int16_t>(free * PAGE_BYTES / rb + state.frame_height);
         app::print("ＥＭＳが不足しています。%dラインしかズリズリできません。\n", state.ems_lines);
     } else {
         state.ems_pages = static_cast<int16_t>(need);

@@ -26,12 +26,12 @@ constexpr uint8_t PHYSICAL_PAGE_OUT_OF_RANGE = 0x8B;
 constexpr uint16_t UNMAP = 0xFFFF;  // function 44h with this logical page takes the page away
 constexpr size_t MAX_HANDLES = 255;
 constexpr uint16_t DRIVER_ENTRY = 0x0012;  // just past the device header
-constexpr uint32_t FRAME_BYTES = machine::EmsDriver::PAGE_SIZE * machine::EmsDriver::PHYSICAL_PAGES;
+constexpr uint32_t FRAME_BYTES = machine::EmsDriver::PAGE_BYTES * machine::EmsDriver::PHYSICAL_PAGES;
 // Inaccessible memory just past each view of the page frame: a transfer that runs off its end
 // faults at once instead of landing in whatever the host placed there.
-constexpr uint32_t GUARD_BYTES = machine::EmsDriver::PAGE_SIZE;
+constexpr uint32_t GUARD_BYTES = machine::EmsDriver::PAGE_BYTES;
 constexpr size_t VIEW_BYTES = FRAME_BYTES + GUARD_BYTES;
-constexpr size_t STORE_BYTES = size_t{machine::EmsDriver::MAX_PAGES} * machine::EmsDriver::PAGE_SIZE;
+constexpr size_t STORE_BYTES = size_t{machine::EmsDriver::MAX_PAGES} * machine::EmsDriver::PAGE_BYTES;
 
 }  // namespace
 
@@ -188,9 +188,9 @@ bool EmsDriver::show(uint8_t physical_page, const Mapping& mapping, int32_t stor
         if (!move_window(physical_page, frame_page)) return false;
         if (shared == NONE) {
             if (store_page == NONE)
-                std::memset(physical(physical_page), 0, PAGE_SIZE);
+                std::memset(physical(physical_page), 0, PAGE_BYTES);
             else
-                std::memcpy(physical(physical_page), stored(store_page), PAGE_SIZE);
+                std::memcpy(physical(physical_page), stored(store_page), PAGE_BYTES);
         }
         shown_[physical_page] = store_page;
     }
@@ -205,7 +205,7 @@ void EmsDriver::let_go(uint8_t physical_page) {
     shown_[physical_page] = NONE;
     bool shown_elsewhere = false;
     for (int32_t shown : shown_) shown_elsewhere = shown_elsewhere || shown == page;
-    if (!shown_elsewhere) std::memcpy(stored(page), physical(physical_page), PAGE_SIZE);
+    if (!shown_elsewhere) std::memcpy(stored(page), physical(physical_page), PAGE_BYTES);
 }
 
 // The frame page of another physical page that shows store_page, or NONE.
@@ -256,8 +256,8 @@ bool EmsDriver::arrange(View& view, const Windows& windows) {
     for (uint8_t page = 0; page < PHYSICAL_PAGES; ++page) {
         if (view.windows[page] == windows[page]) continue;
         view.windows[page] = NONE;
-        void* result = mmap(view.base + page * PAGE_SIZE, PAGE_SIZE, PROT_READ | PROT_WRITE,
-                            MAP_SHARED | MAP_FIXED | MAP_POPULATE, memfd_, windows[page] * off_t{PAGE_SIZE});
+        void* result = mmap(view.base + page * PAGE_BYTES, PAGE_BYTES, PROT_READ | PROT_WRITE,
+                            MAP_SHARED | MAP_FIXED | MAP_POPULATE, memfd_, windows[page] * off_t{PAGE_BYTES});
         if (result == MAP_FAILED) return false;
         view.windows[page] = windows[page];
     }

@@ -33,7 +33,7 @@ struct EmsSettings {
 
 class EmsDriver {
 public:
-    static constexpr uint32_t PAGE_SIZE = 16384;
+    static constexpr uint32_t PAGE_BYTES = 16384;
     static constexpr uint8_t PHYSICAL_PAGES = 4;
     static constexpr uint16_t MAX_PAGES = 2048;  // the 32 MiB that EMS 4.0 addresses
     static constexpr uint16_t PAGE_FRAME_SEGMENT = 0xD000;
@@ -90,8 +90,8 @@ private:
     int32_t free_frame_page() const;
     bool move_window(uint8_t physical_page, int32_t frame_page);
     bool arrange(View& view, const Windows& windows);
-    uint8_t* physical(uint8_t physical_page) const { return page_frame_ + physical_page * PAGE_SIZE; }
-    uint8_t* stored(int32_t store_page) const { return store_ + static_cast<size_t>(store_page) * PAGE_SIZE; }
+    uint8_t* physical(uint8_t physical_page) const { return page_frame_ + physical_page * PAGE_BYTES; }
+    uint8_t* stored(int32_t store_page) const { return store_ + static_cast<size_t>(store_page) * PAGE_BYTES; }
     uint16_t total_pages() const;
     uint16_t free_pages() const;
 

@@ -62,8 +62,8 @@ protected:
     const uint8_t* slot(int k) {
         const uint32_t rb = 3u * static_cast<uint32_t>(state.display_width);
         const uint32_t pages = static_cast<uint32_t>(state.ems_pages);
-        const uint32_t at = static_cast<uint32_t>(k) * rb % (pages * machine::EmsDriver::PAGE_SIZE);
-        const uint32_t page = at / machine::EmsDriver::PAGE_SIZE;
+        const uint32_t at = static_cast<uint32_t>(k) * rb % (pages * machine::EmsDriver::PAGE_BYTES);
+        const uint32_t page = at / machine::EmsDriver::PAGE_BYTES;
         for (uint8_t physical : {2, 3}) {
             platform::EmsRegisters r;
             r.ah = 0x44;
@@ -74,7 +74,7 @@ protected:
             EXPECT_EQ(r.ah, 0);
         }
         return t.machine.ems.far_pointer(static_cast<uint16_t>(state.ems_frame_segment),
-                                         static_cast<uint16_t>(2 * machine::EmsDriver::PAGE_SIZE + at % machine::EmsDriver::PAGE_SIZE));
+                                         static_cast<uint16_t>(2 * machine::EmsDriver::PAGE_BYTES + at % machine::EmsDriver::PAGE_BYTES));
     }
 
     // Every line of the photo that can be shown is kept once: lines B to B + frame_height - 1

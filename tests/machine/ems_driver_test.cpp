@@ -111,16 +111,16 @@ TEST(EmsDriver, TheFirstLookIntoMemoryFindsItAsIfItHadAlwaysBeenThere) {
         EXPECT_EQ(call(ems, 0x44, 4, 0, handle).ah, 0x8B);
         if (pointer_first) {
             // Private memory, zero, and kept until the page is mapped.
-            EXPECT_TRUE(std::all_of(frame(ems, 0), frame(ems, 0) + 4 * EmsDriver::PAGE_SIZE,
+            EXPECT_TRUE(std::all_of(frame(ems, 0), frame(ems, 0) + 4 * EmsDriver::PAGE_BYTES,
                                     [](uint8_t byte) { return byte == 0; }));
-            std::memcpy(frame(ems, EmsDriver::PAGE_SIZE), "mine", 4);
-            EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "mine", 4), 0);
+            std::memcpy(frame(ems, EmsDriver::PAGE_BYTES), "mine", 4);
+            EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_BYTES), "mine", 4), 0);
         }
         ASSERT_EQ(call(ems, 0x44, 0, 1, handle).ah, 0);
         EXPECT_EQ(*frame(ems, 0), 0);  // a logical page starts out zero
         std::memcpy(frame(ems, 0), "page", 4);
         ASSERT_EQ(call(ems, 0x44, 1, 1, handle).ah, 0);
-        EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "page", 4), 0);
+        EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_BYTES), "page", 4), 0);
         EXPECT_EQ(ems.map_calls(), 3u);
     }
 }
@@ -145,17 +145,17 @@ TEST(EmsDriver, TwoPhysicalPagesShowingOneLogicalPageAliasIt) {
     uint16_t handle = allocate(ems, 2);
     ASSERT_EQ(call(ems, 0x44, 0, 0, handle).ah, 0);
     ASSERT_EQ(call(ems, 0x44, 1, 0, handle).ah, 0);
-    std::memcpy(frame(ems, EmsDriver::PAGE_SIZE), "tail", 4);
+    std::memcpy(frame(ems, EmsDriver::PAGE_BYTES), "tail", 4);
     EXPECT_EQ(std::memcmp(frame(ems, 0), "tail", 4), 0);
 
     // A page keeps its bytes while another is shown in its place.
     ASSERT_EQ(call(ems, 0x44, 0, 1, handle).ah, 0);
     std::memcpy(frame(ems, 0), "one!", 4);
-    EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "tail", 4), 0);
+    EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_BYTES), "tail", 4), 0);
     ASSERT_EQ(call(ems, 0x44, 1, 1, handle).ah, 0);
-    EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "one!", 4), 0);
+    EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_BYTES), "one!", 4), 0);
     ASSERT_EQ(call(ems, 0x44, 2, 0, handle).ah, 0);
-    EXPECT_EQ(std::memcmp(frame(ems, 2 * EmsDriver::PAGE_SIZE), "tail", 4), 0);
+    EXPECT_EQ(std::memcmp(frame(ems, 2 * EmsDriver::PAGE_BYTES), "tail", 4), 0);
 }
 
 // Expanded memory as a plain model: logical pages as arrays, each physical page a reference to
@@ -163,7 +163,7 @@ TEST(EmsDriver, TwoPhysicalPagesShowingOneLogicalPageAliasIt) {
 // alias, part and alias again in every combination; after each step every physical page must
 // show exactly what the model holds.
 TEST(EmsDriver, TheFrameAlwaysShowsWhatExpandedMemoryHolds) {
-    constexpr uint32_t PAGE = EmsDriver::PAGE_SIZE;
+    constexpr uint32_t PAGE = EmsDriver::PAGE_BYTES;
     constexpr int LOGICAL_PAGES = 3;
     using Page = std::vector<uint8_t>;
     EmsDriver ems;
@@ -242,11 +242,11 @@ TEST(EmsDriver, HandlesDoNotShareMemory) {
     uint16_t b = allocate(ems, 1);
     ASSERT_EQ(call(ems, 0x44, 0, 0, a).ah, 0);
     ASSERT_EQ(call(ems, 0x44, 1, 0, b).ah, 0);
-    std::memset(frame(ems, 0), 0xAA, EmsDriver::PAGE_SIZE);
-    std::memset(frame(ems, EmsDriver::PAGE_SIZE), 0x55, EmsDriver::PAGE_SIZE);
-    EXPECT_EQ(*frame(ems, EmsDriver::PAGE_SIZE - 1), 0xAA);
+    std::memset(frame(ems, 0), 0xAA, EmsDriver::PAGE_BYTES);
+    std::memset(frame(ems, EmsDriver::PAGE_BYTES), 0x55, EmsDriver::PAGE_BYTES);
+    EXPECT_EQ(*frame(ems, EmsDriver::PAGE_BYTES - 1), 0xAA);
     EXPECT_EQ(*frame(ems, 0), 0xAA);
-    EXPECT_EQ(*frame(ems, 2 * EmsDriver::PAGE_SIZE - 1), 0x55);
+    EXPECT_EQ(*frame(ems, 2 * EmsDriver::PAGE_BYTES - 1), 0x55);
 }
 
 TEST(EmsDriver, MappingFailsAfterTheSetNumberOfCalls) {
