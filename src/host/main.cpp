@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     machine.text_plane_shown = settings.text_plane;
     host::check_text_font(front_end.get(), settings);
     machine.front_end = front_end.get();
-    int code = host::run_for_each_file(machine, command_line.program_arguments);
+    int code = host::run_for_each_file(machine, command_line, stderr);
     machine.front_end = nullptr;
 
     // Every way the program ends comes back here; the terminal, given back first, shows what

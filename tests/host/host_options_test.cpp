@@ -139,6 +139,28 @@ TEST(HostOptions, AHostPathGoesToTheProgramAsADrivePathAndAnOptionStaysAnOption)
     }
 }
 
+// Messages name a file as the user typed it; the arguments after "--" are told apart, as one
+// command line that is never split into runs.
+TEST(HostOptions, TheTypedArgumentsAndWhereTheBatchEnds) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> typed;
+        size_t batch_end;
+    };
+    const Case cases[] = {
+        {{"-m6", "/tmp/a.jpg", "--display=none", "b"}, {"-m6", "/tmp/a.jpg", "b"}, 3},
+        {{"--", "a", "/tmp/b.jpg"}, {"a", "/tmp/b.jpg"}, 0},
+        {{"a", "--scale=2", "--", "--", "b"}, {"a", "--", "b"}, 1},
+        {{}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        host::HostCommandLine line = host::split_host_options(c.arguments);
+        EXPECT_EQ(line.typed_arguments, c.typed);
+        EXPECT_EQ(line.program_arguments.size(), line.typed_arguments.size());
+        EXPECT_EQ(line.batch_end, c.batch_end);
+    }
+}
+
 TEST(HostOptions, HelpListsEveryOption) {
     std::string help = host::host_options_help();
     for (const host::HostOption& option : host::host_options())
