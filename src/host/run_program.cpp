@@ -84,13 +84,13 @@ int run_program(machine::Machine& machine, const std::vector<std::string>& argum
     return code;
 }
 
-int run_for_each_file(machine::Machine& machine, const HostCommandLine& command_line, std::FILE* failures) {
+int run_for_each_file(machine::Machine& machine, const HostCommandLine& command_line,
+                      const std::function<void(const std::string& line)>& report) {
     const std::vector<std::string>& arguments = command_line.program_arguments;
-    auto report = [&](int code, size_t name) {
-        if (failures == nullptr || code == 0) return;
+    auto report_failure = [&](int code, size_t name) {
+        if (!report || code == 0) return;
         std::string typed = name < arguments.size() ? command_line.typed_arguments[name] : "";
-        std::string line = failure_line(code, shift_jis::to_utf8(machine.console.last_line()), name_of_run(machine, typed));
-        std::fputs(line.c_str(), failures);
+        report(failure_line(code, shift_jis::to_utf8(machine.console.last_line()), name_of_run(machine, typed)));
     };
     std::vector<size_t> names;
     for (size_t i = 0; i < command_line.batch_end; ++i)
@@ -99,7 +99,7 @@ int run_for_each_file(machine::Machine& machine, const HostCommandLine& command_
         // The program takes the first name, before "--" or after it.
         size_t name = static_cast<size_t>(std::find_if(arguments.begin(), arguments.end(), is_file_name) - arguments.begin());
         int code = run_program(machine, arguments);
-        report(code, name);
+        report_failure(code, name);
         return code;
     }
 
@@ -113,7 +113,7 @@ int run_for_each_file(machine::Machine& machine, const HostCommandLine& command_
         constexpr int BREAK_CODE = 2;
         bool late_break = machine.break_pending.exchange(false);
         if (late_break) code = BREAK_CODE;
-        report(code, name);
+        report_failure(code, name);
         if (code != 0) result = code;
         if (late_break || ends_the_sequence(machine, code)) break;
         // The front end follows the machine into the next run (the text screen back on, say)

@@ -2,7 +2,7 @@
 // afresh, its exit ends the run, and the exit code comes back.
 #pragma once
 
-#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +24,9 @@ int run_program(machine::Machine& machine, const std::vector<std::string>& argum
 // Only the names before "--" make runs: what follows it goes to every run as it stands, so that
 // names after it are the program's own (which takes one). Returns 0 when every run ended with 0,
 // else the code of the last run that failed. With one name or none, it is one run.
-// After each run that fails, its line in English goes to `failures` (program_messages.h),
+// After each run that fails, its line in English goes to `report` (program_messages.h),
 // naming the file as the user typed it, or under the program's own wildcard the one it was on.
-int run_for_each_file(machine::Machine& machine, const HostCommandLine& command_line, std::FILE* failures = nullptr);
+int run_for_each_file(machine::Machine& machine, const HostCommandLine& command_line,
+                      const std::function<void(const std::string& line)>& report = {});
 
 }  // namespace host
