@@ -60,13 +60,15 @@ HostCommandLine split_host_options(const std::vector<std::string>& arguments) {
             result.program_arguments.push_back(argument);
         } else if (argument == "--") {
             host_options_ended = true;
+            continue;
         } else if (argument.rfind("--", 0) == 0) {
             if (result.error.empty()) take_option(argument, result.settings, result.error);
-        } else if (is_host_path(argument)) {
-            result.program_arguments.push_back("A:" + argument);
+            continue;
         } else {
-            result.program_arguments.push_back(argument);
+            result.program_arguments.push_back(is_host_path(argument) ? "A:" + argument : argument);
+            ++result.batch_end;
         }
+        result.typed_arguments.push_back(argument);
     }
     return result;
 }

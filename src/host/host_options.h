@@ -53,12 +53,17 @@ std::span<const HostOption> host_options();
 struct HostCommandLine {
     HostSettings settings;
     std::vector<std::string> program_arguments;  // the rest, in order
-    std::string error;                           // "" when every host option was taken
+    std::vector<std::string> typed_arguments;    // the same as the user typed them, for messages
+    // The first of program_arguments that came after "--"; those from here on are one command
+    // line as typed at the MS-DOS prompt, never split into runs (run_program.h).
+    size_t batch_end = 0;
+    std::string error;  // "" when every host option was taken
 };
 
 // Before "--", an argument that begins with "/" and whose first component is a directory of the
 // host ("/home/me/pic.jpg") is a host path and reaches the program as "A:/home/me/pic.jpg";
 // every other "/" argument stays an option of the program ("/m6", "/Y", "/?"), as on MS-DOS.
+// After it, every argument goes to the program as it stands.
 HostCommandLine split_host_options(const std::vector<std::string>& arguments);
 
 // The text of --help.

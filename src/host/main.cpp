@@ -13,6 +13,7 @@
 #include "host/host_options.h"
 #include "host/png_files.h"
 #include "host/run_program.h"
+#include "host/terminal_front_end.h"
 
 namespace {
 
@@ -78,12 +79,21 @@ int main(int argc, char** argv) {
     machine.text_plane_shown = settings.text_plane;
     host::check_text_font(front_end.get(), settings);
     machine.front_end = front_end.get();
-    int code = host::run_for_each_file(machine, command_line.program_arguments);
+    // The terminal front end has the terminal's screen until it gives it back: a failing run's
+    // line written there would be drawn over, so it waits.
+    const bool screen_taken =
+        dynamic_cast<host::TerminalFrontEnd*>(front_end.get()) != nullptr && ::isatty(STDERR_FILENO);
+    std::string held_lines;
+    int code = host::run_for_each_file(machine, command_line, [&](const std::string& line) {
+        if (screen_taken) held_lines += line;
+        else std::fputs(line.c_str(), stderr);
+    });
     machine.front_end = nullptr;
 
     // Every way the program ends comes back here; the terminal, given back first, shows what
     // follows. An output lost after all (a full disk) is not hidden behind a run that succeeded.
     front_end.reset();
+    std::fputs(held_lines.c_str(), stderr);
     machine.bus.finish_trace();
     bool written = !port_trace || (std::fflush(port_trace.get()) == 0 && !std::ferror(port_trace.get()));
     if (!written) std::fprintf(stderr, "mirupix: cannot write %s\n", settings.port_trace_file.c_str());

@@ -1,6 +1,9 @@
 #include "host/run_program.h"
 
+#include <algorithm>
+
 #include "app/program.h"
+#include "host/program_messages.h"
 #include "machine/program_exit.h"
 #include "platform/shift_jis.h"
 
@@ -26,6 +29,16 @@ bool is_utf8(std::string_view text) {
 // The program's own rule: an argument that begins with "-" or "/" is an option.
 bool is_file_name(const std::string& argument) {
     return argument.empty() || (argument[0] != '-' && argument[0] != '/');
+}
+
+// The name a run's line on standard error gives: the file name as typed, or, under the
+// program's own wildcard, the typed directory with the name of the file the program was on.
+std::string name_of_run(const machine::Machine& machine, std::string typed) {
+    if (!is_utf8(typed)) typed = shift_jis::to_utf8(typed);
+    const std::string& asked = machine.run_marks.path_asked;
+    if (typed.find_first_of("*?") == std::string::npos || asked.empty()) return typed;
+    std::string opened = shift_jis::to_utf8(asked);
+    return typed.substr(0, typed.find_last_of("/\\:") + 1) + opened.substr(opened.find_last_of("/\\:") + 1);
 }
 
 // Whether the sequence of runs stops after this one.
@@ -71,25 +84,38 @@ int run_program(machine::Machine& machine, const std::vector<std::string>& argum
     return code;
 }
 
-int run_for_each_file(machine::Machine& machine, const std::vector<std::string>& arguments) {
+int run_for_each_file(machine::Machine& machine, const HostCommandLine& command_line,
+                      const std::function<void(const std::string& line)>& report) {
+    const std::vector<std::string>& arguments = command_line.program_arguments;
+    auto report_failure = [&](int code, size_t name) {
+        if (!report || code == 0) return;
+        std::string typed = name < arguments.size() ? command_line.typed_arguments[name] : "";
+        report(failure_line(code, shift_jis::to_utf8(machine.console.last_line()), name_of_run(machine, typed)));
+    };
     std::vector<size_t> names;
-    for (size_t i = 0; i < arguments.size(); ++i)
+    for (size_t i = 0; i < command_line.batch_end; ++i)
         if (is_file_name(arguments[i])) names.push_back(i);
-    if (names.size() <= 1) return run_program(machine, arguments);
+    if (names.size() <= 1) {
+        // The program takes the first name, before "--" or after it.
+        size_t name = static_cast<size_t>(std::find_if(arguments.begin(), arguments.end(), is_file_name) - arguments.begin());
+        int code = run_program(machine, arguments);
+        report_failure(code, name);
+        return code;
+    }
 
     int result = 0;
     for (size_t name : names) {
         std::vector<std::string> one_file;
         for (size_t i = 0; i < arguments.size(); ++i)
-            if (i == name || !is_file_name(arguments[i])) one_file.push_back(arguments[i]);
+            if (i == name || i >= command_line.batch_end || !is_file_name(arguments[i])) one_file.push_back(arguments[i]);
         int code = run_program(machine, one_file);
+        // A break that came after the run's last console call ends the sequence all the same.
+        constexpr int BREAK_CODE = 2;
+        bool late_break = machine.break_pending.exchange(false);
+        if (late_break) code = BREAK_CODE;
+        report_failure(code, name);
         if (code != 0) result = code;
-        if (machine.break_pending.exchange(false)) {
-            // The break came after the run's last console call: it ends the sequence all the same.
-            constexpr int BREAK_CODE = 2;
-            return BREAK_CODE;
-        }
-        if (ends_the_sequence(machine, code)) break;
+        if (late_break || ends_the_sequence(machine, code)) break;
         // The front end follows the machine into the next run (the text screen back on, say)
         // before the next run's first line is printed.
         if (machine.front_end != nullptr) machine.front_end->poll(machine);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "machine/text_screen.h"
 #include "platform/shift_jis.h"
@@ -21,6 +22,11 @@ public:
     void pass_through_to(int fd, ConsoleEncoding encoding);
     void write(const char* bytes, size_t count);
     const std::string& output() const { return output_; }
+    // The last line with text that the program wrote, without its line feed: the one it is
+    // writing, else the one it ended last; of a longer line than LAST_LINE_KEPT bytes, at least
+    // that much of its end. A run that fails ends on its message, which the host tells in English.
+    const std::string& last_line() const { return last_line_; }
+    static constexpr size_t LAST_LINE_KEPT = 1024;
 
     TextScreen text_screen;
 
@@ -28,7 +34,11 @@ public:
     bool keep_output = true;
 
 private:
+    void keep_last_line(std::string_view bytes);
+
     std::string output_;
+    std::string last_line_;
+    bool line_ended_ = false;
     int fd_ = -1;
     ConsoleEncoding encoding_ = ConsoleEncoding::utf8;
     shift_jis::StreamDecoder decoder_;

@@ -82,6 +82,7 @@ public:
         uint8_t last_key_read = 0;
         bool break_taken = false;
         bool file_sought = false;  // a file was opened or searched for: the command line was taken
+        std::string path_asked;    // the DOS path (Shift-JIS) of the last file the program tried to open
     };
     RunMarks run_marks;
 

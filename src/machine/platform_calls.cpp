@@ -22,6 +22,7 @@ machine::Machine& other_dos_service() {
 int16_t dos_open_read(const char* path) {
     auto& m = other_dos_service();
     m.run_marks.file_sought = true;
+    m.run_marks.path_asked = path;
     int16_t handle = m.files.open_read(path);
     if (handle >= 0 && m.front_end != nullptr) m.front_end->file_opened(m.files.host_path(path));
     return handle;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/shift_jis.h"
+#include "support/libjpeg_codec.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -43,6 +44,8 @@ Process run_binary(const std::string& directory, const std::vector<std::string>&
 
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+const char* const USAGE_POINTER = "mirupix: the program showed its usage; mirupix --help explains it in English (exit 1)\n";
+
 class Binary : public ::testing::Test {
 protected:
     test_support::TestMachine t;  // for its scratch directory
@@ -69,7 +72,7 @@ TEST_F(Binary, TheProgramsTextOnAPipeFollowsTheLocaleOrTheConsoleOption) {
         EXPECT_EQ(p.code, 1);
         EXPECT_EQ(p.out.rfind("JPEG Viewer for Chromaplane  Ver 1.04", 0), 0u);
         EXPECT_TRUE(holds(p.out, c.expected)) << c.environment;
-        EXPECT_EQ(p.err, "");
+        EXPECT_EQ(p.err, USAGE_POINTER);
     }
 }
 
@@ -122,6 +125,11 @@ TEST_F(Binary, AHostPathAnOptionAndTheEndOfHostOptions) {
     Process raw = run_binary(t.directory, {"--display=none", "--", absolute});
     EXPECT_EQ(raw.code, 2);
     EXPECT_TRUE(holds(raw.out, "パラメタ（" + absolute + "）")) << raw.out;
+    // One command line as typed at the prompt: the program takes one name and refuses the second.
+    Process two = run_binary(t.directory, {"--display=none", "--", "PIC.jpg", "b.jpg"});
+    EXPECT_EQ(two.code, 2);
+    EXPECT_TRUE(holds(two.out, "パラメタ（b.jpg）の指定が間違っています．")) << two.out;
+    EXPECT_FALSE(holds(two.out, "ファイル名")) << two.out;
 }
 
 TEST_F(Binary, SeveralNamesFromTheShellRunOneAfterAnother) {
@@ -138,6 +146,73 @@ TEST_F(Binary, SeveralNamesFromTheShellRunOneAfterAnother) {
     EXPECT_EQ(escaped.code, 0);
     EXPECT_TRUE(holds(escaped.out, "c.jpg"));
     EXPECT_FALSE(holds(escaped.out, "b.jpg")) << "ESC in the second name ends the sequence";
+}
+
+// A failing run adds one line on standard error, naming the file as it was typed (under the
+// program's own wildcard, the file it was on) and saying why; standard output stays the program's.
+TEST_F(Binary, AFailingRunSaysOnStandardErrorWhichFileAndWhy) {
+    const std::string picture = test_support::encode_jpeg({}, test_support::test_pattern(64, 64, 3));
+    t.add_file("a.jpg", picture);
+    t.add_file("cut.jpg", picture.substr(0, picture.size() / 2));
+    t.add_file("pics/a.jpg", picture);
+    t.add_file("pics/b.jpg", picture.substr(0, picture.size() / 2));
+    std::filesystem::create_directory(t.directory + "/pics/x");
+    t.add_file("pics/x/c.jpg", picture);
+    const std::string cut_short = ": the data ends inside the picture (exit 3)\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"pics/nothere.jpg"}, 2, "mirupix: pics/nothere.jpg: cannot be opened (exit 2)\n"},
+        {{"cut"}, 3, "mirupix: cut" + cut_short},
+        {{"pics/*.jpg"}, 3, "mirupix: pics/b.jpg" + cut_short},
+        {{"pics\\?.JPG"}, 3, "mirupix: pics\\b.jpg" + cut_short},
+        {{"pics/*.png"}, 2, "mirupix: pics/*.png: no file matches (exit 2)\n"},
+        {{"a", "cut.jpg", "missing", "pics/x/c"}, 2,
+         "mirupix: cut.jpg" + cut_short + "mirupix: missing: cannot be opened (exit 2)\n"},
+        {{"-m4", "a"}, 2, "mirupix: a: the program does not take the argument -m4; mirupix --help lists what it takes (exit 2)\n"},
+        {{"-h"}, 2, "mirupix: the program does not take the argument -h; mirupix --help lists what it takes (exit 2)\n"},
+        {{"-w0"}, 2, "mirupix: no file name was given; mirupix --help shows how to give one (exit 2)\n"},
+        {{"-?"}, 1, USAGE_POINTER},
+        {{"a"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--display=none", "-w0"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        Process p = run_binary(t.directory, arguments, "LC_ALL=C.UTF-8");
+        EXPECT_EQ(p.code, c.code) << c.arguments[0];
+        EXPECT_EQ(p.err, c.err) << c.arguments[0];
+        // Standard output is the program's, as a run on a machine without a host gives it.
+        test_support::TestMachine same;
+        for (const char* name : {"a.jpg", "cut.jpg", "pics/a.jpg", "pics/b.jpg"})
+            same.add_file(name, test_support::read_file(t.directory + "/" + name));
+        if (c.arguments.size() == 1) {
+            EXPECT_EQ(same.run({"-w0", c.arguments[0]}), c.code);
+            EXPECT_EQ(p.out, same.output()) << c.arguments[0];
+        }
+    }
+}
+
+// Real files by others: a progressive one, and one that ends amid its coded data.
+TEST_F(Binary, RealFilesOfEachFailingClassAreNamedWithTheirReason) {
+    const std::string images = test_support::shared_test_images();
+    if (images.empty()) GTEST_SKIP() << "no shared test images";
+    struct Case {
+        const char* file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"libjpeg-turbo/testimgp.jpg", "progressive JPEG, which this viewer does not decode (exit 3)\n"},
+        {"jpeg-decoder/imagetestsuite/32d08f4a5eb10332506ebedbb9bc7257.jpg", "the data ends inside the picture (exit 3)\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = images + "/" + c.file;
+        Process p = run_binary(t.directory, {"--display=none", "-w0", path});
+        EXPECT_EQ(p.code, 3) << c.file;
+        EXPECT_EQ(p.err, "mirupix: " + path + ": " + c.reason);
+    }
 }
 
 // 表 is 95h 5Ch in Shift-JIS: no UTF-8, and its second byte is the backslash's.

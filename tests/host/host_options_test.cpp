@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include "host/help_page.h"
+#include "platform/shift_jis.h"
+
 namespace {
 
 TEST(HostOptions, AreTakenOutWhereverTheyStand) {
@@ -139,6 +144,28 @@ TEST(HostOptions, AHostPathGoesToTheProgramAsADrivePathAndAnOptionStaysAnOption)
     }
 }
 
+// Messages name a file as the user typed it; the arguments after "--" are told apart, as one
+// command line that is never split into runs.
+TEST(HostOptions, TheTypedArgumentsAndWhereTheBatchEnds) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> typed;
+        size_t batch_end;
+    };
+    const Case cases[] = {
+        {{"-m6", "/tmp/a.jpg", "--display=none", "b"}, {"-m6", "/tmp/a.jpg", "b"}, 3},
+        {{"--", "a", "/tmp/b.jpg"}, {"a", "/tmp/b.jpg"}, 0},
+        {{"a", "--scale=2", "--", "--", "b"}, {"a", "--", "b"}, 1},
+        {{}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        host::HostCommandLine line = host::split_host_options(c.arguments);
+        EXPECT_EQ(line.typed_arguments, c.typed);
+        EXPECT_EQ(line.program_arguments.size(), line.typed_arguments.size());
+        EXPECT_EQ(line.batch_end, c.batch_end);
+    }
+}
+
 TEST(HostOptions, HelpListsEveryOption) {
     std::string help = host::host_options_help();
     for (const host::HostOption& option : host::host_options())
@@ -147,6 +174,35 @@ TEST(HostOptions, HelpListsEveryOption) {
     size_t start = 0;
     for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+}
+
+// A terminal of 80 columns shows every line of --help and --version whole, without the wrap
+// that would break the columns: 79 at most, a wide character taking two.
+TEST(HelpPage, EveryLineFitsAnEightyColumnTerminal) {
+    auto columns = [](std::string_view line) {
+        size_t width = 0;
+        for (size_t at = 0; at < line.size();) {
+            auto lead = static_cast<unsigned char>(line[at]);
+            size_t length = shift_jis::utf8_length(lead);
+            uint32_t c = shift_jis::utf8_character(reinterpret_cast<const unsigned char*>(line.data() + at), length);
+            bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                        (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
+            width += wide ? 2 : 1;
+            at += length;
+        }
+        return width;
+    };
+    EXPECT_EQ(columns("ab"), 2u);
+    EXPECT_EQ(columns("ファイル"), 8u);
+    for (const std::string& page : {host::help_page(), host::version_text()}) {
+        std::string_view rest = page;
+        while (!rest.empty()) {
+            size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            EXPECT_LE(columns(line), 79u) << line;
+            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        }
+    }
 }
 
 }  // namespace

@@ -101,6 +101,11 @@ TEST(RunForEachFile, GoesOnAfterABadFileAndStopsWhereTheNextRunWouldFailTheSame)
         {"a refused option", {"-m4", "a", "b"}, "space", true, {}, 2},
         {"the usage asked for", {"a", "-?", "b"}, "space", true, {}, 1},
         {"one name is one run", {"-w0", "a"}, "", true, {"a.jpg"}, 0},
+        // After "--", one command line as typed at the prompt: a second name is the program's to refuse.
+        {"two names after --", {"--", "a", "b"}, "space space", true, {}, 2},
+        {"one before and one after --", {"a", "--", "b"}, "space space", true, {}, 2},
+        {"names before -- with an option after it", {"a", "c", "--", "-w0"}, "", true, {"a.jpg", "c.jpg"}, 0},
+        {"one name after --", {"--", "-w0", "c"}, "", true, {"c.jpg"}, 0},
     };
     for (const Case& c : cases) {
         TestMachine t;
@@ -110,7 +115,7 @@ TEST(RunForEachFile, GoesOnAfterABadFileAndStopsWhereTheNextRunWouldFailTheSame)
         if (!c.board) t.machine.bus.detach(t.machine.board);
         std::string error;
         ASSERT_TRUE(t.machine.key_script.load(c.keys, error)) << error;
-        EXPECT_EQ(host::run_for_each_file(t.machine, c.arguments), c.code) << c.name;
+        EXPECT_EQ(host::run_for_each_file(t.machine, host::split_host_options(c.arguments)), c.code) << c.name;
         EXPECT_EQ(announced(t.output()), c.announced) << c.name;
     }
 }
@@ -120,7 +125,7 @@ TEST(RunForEachFile, TheBreakKeyEndsTheSequence) {
     t.add_file("a.jpg", EMPTY_JPEG);
     t.add_file("b.jpg", EMPTY_JPEG);
     t.machine.break_pending = true;
-    EXPECT_EQ(host::run_for_each_file(t.machine, {"a", "b"}), 2);
+    EXPECT_EQ(host::run_for_each_file(t.machine, host::split_host_options({"a", "b"})), 2);
     EXPECT_EQ(announced(t.output()), std::vector<std::string>{"a.jpg"});
 
     // Closing the window while the Viewer waits: the front end raises the break.
@@ -132,7 +137,7 @@ TEST(RunForEachFile, TheBreakKeyEndsTheSequence) {
         void wait_for_key(machine::Machine& m) override { m.break_pending = true; }
     } front_end;
     closed.machine.front_end = &front_end;
-    EXPECT_EQ(host::run_for_each_file(closed.machine, {"a", "b"}), 2);
+    EXPECT_EQ(host::run_for_each_file(closed.machine, host::split_host_options({"a", "b"})), 2);
     EXPECT_EQ(announced(closed.output()), std::vector<std::string>{"a.jpg"});
     EXPECT_FALSE(closed.machine.break_pending);
 }
@@ -157,7 +162,7 @@ TEST(RunForEachFile, TheFrontEndFollowsTheMachineBetweenRuns) {
         void wait_for_key(machine::Machine& m) override { m.keyboard.key_down(machine::HostKey::character, ' '); }
     } front_end;
     t.machine.front_end = &front_end;
-    EXPECT_EQ(host::run_for_each_file(t.machine, {"tall", "b"}), 0);
+    EXPECT_EQ(host::run_for_each_file(t.machine, host::split_host_options({"tall", "b"})), 0);
     auto last_of_first_run = std::find_if(front_end.polls.rbegin(), front_end.polls.rend(),
                                           [](const auto& poll) { return poll.first == 1; });
     ASSERT_NE(last_of_first_run, front_end.polls.rend());

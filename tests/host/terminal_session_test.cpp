@@ -248,6 +248,21 @@ TEST_F(TerminalSessionTest, ATruncatedFilesMessageIsOnTheMainScreenAfterTheRun) 
     EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
 }
 
+// The English lines of failing runs wait until the terminal is given back, where the alternate
+// screen would have taken them away, and come after the transcript, once each.
+TEST_F(TerminalSessionTest, TheLinesOfFailingRunsFollowTheTranscriptOnTheMainScreen) {
+    std::string picture = short_picture(5);
+    machine.add_file("CUT.JPG", picture.substr(0, picture.size() / 2));
+    pane->start("CUT.JPG NOTHERE.JPG");
+    ASSERT_TRUE(pane->wait_until([&] { return pane->finished(); }));
+    EXPECT_EQ(pane->file("code.txt"), "2\n");
+    const std::string after = written_lines(pane->text());
+    const std::string lines = "mirupix: CUT.JPG: the data ends inside the picture (exit 3)\n"
+                              "mirupix: NOTHERE.JPG: cannot be opened (exit 2)\n";
+    EXPECT_NE(after.find("ＪＰＥＧファイルをオープンできません。\n" + lines), std::string::npos) << after;
+    EXPECT_EQ(after.find("mirupix: CUT.JPG"), after.rfind("mirupix: CUT.JPG")) << after;
+}
+
 TEST_F(TerminalSessionTest, RedirectedOutputGetsTheTranscriptWhileTheTerminalShowsThePicture) {
     machine.add_file("B.JPG", short_picture(4));
     ASSERT_EQ(machine.run({"B.JPG"}), 0);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <utility>
+#include <vector>
 
 #include "platform/shift_jis.h"
 
@@ -48,6 +49,40 @@ TEST(Console, WritesTheChosenEncodingAlsoWhenACharacterIsSplit) {
         ::close(pipe_fds[0]);
         ::close(pipe_fds[1]);
     }
+}
+
+// The message a failing run ends on is its last line with text, however the program's writes
+// cut it, and whatever stands before it on the same line.
+TEST(Console, KeepsTheLastLineWithText) {
+    struct Case {
+        std::vector<std::string> writes;
+        std::string last_line;
+    };
+    const std::string long_line(3000, 'x');
+    const Case cases[] = {
+        {{}, ""},
+        {{"title\n", "message\n"}, "message"},
+        {{"title\nmess", "age\n"}, "message"},
+        {{"title\n", "no line feed"}, "no line feed"},
+        {{"message\n", "\n\n", "\n"}, "message"},
+        {{"title\n", "RST0: ", "RST1: ", "bad data\n"}, "RST0: RST1: bad data"},
+        {{"one\ntwo\nthree\n"}, "three"},
+        {{"one\n", "two"}, "two"},
+        {{"one\n", "\n", "two"}, "two"},
+    };
+    for (const Case& c : cases) {
+        machine::Console console;
+        console.keep_output = false;
+        for (const std::string& piece : c.writes) console.write(piece.data(), piece.size());
+        EXPECT_EQ(console.last_line(), c.last_line) << c.writes.size() << " writes";
+    }
+    // A line longer than what is kept keeps its end.
+    machine::Console console;
+    for (int k = 0; k < 4; ++k) console.write(long_line.data(), long_line.size());
+    console.write("end\n", 4);
+    EXPECT_GE(console.last_line().size(), machine::Console::LAST_LINE_KEPT);
+    EXPECT_LE(console.last_line().size(), 2 * machine::Console::LAST_LINE_KEPT);
+    EXPECT_EQ(console.last_line().substr(console.last_line().size() - 4), "xend");
 }
 
 }  // namespace

@@ -56,4 +56,26 @@ TEST(BashCompletion, HostOptionsTheirValuesAndJpegNames) {
         EXPECT_NE(all.find(option), std::string::npos) << option << all;
 }
 
+// The program's options, each with the values it takes: the output modes offered are the ones
+// the program accepts, as the built program tells by refusing the others.
+TEST(BashCompletion, TheProgramsOptionsAndTheirValues) {
+    if (!std::filesystem::exists(BASH_COMPLETION)) GTEST_SKIP() << "bash-completion is not installed";
+    test_support::TestMachine t;
+    t.add_file("a.jpg", "");
+    std::string modes;
+    for (char mode = '0'; mode <= '9'; ++mode) {
+        std::string refused = test_support::command_output("'" MIRUPIX_BINARY "' --display=none -m" + std::string(1, mode) +
+                                                           " 2>&1 >/dev/null");
+        if (refused.find("does not take the argument") == std::string::npos) modes += "-m" + std::string(1, mode) + "\n";
+    }
+    EXPECT_EQ(modes, "-m0\n-m1\n-m2\n-m3\n-m5\n-m6\n-m8\n");
+    EXPECT_EQ(complete(t.directory, "mirupix -m"), modes);
+    EXPECT_EQ(complete(t.directory, "mirupix -i"), "-i0\n-i1\n-i2\n-i3\n-i4\n-i5\n");
+    EXPECT_EQ(complete(t.directory, "mirupix -m6 -w"), "-w0\n-w1\n");
+    std::string all = complete(t.directory, "mirupix -");
+    for (const char* option : {"-y\n", "-?\n", "-c2\n", "-e1\n", "-l640\n"})
+        EXPECT_NE(all.find(option), std::string::npos) << option << all;
+    EXPECT_EQ(all.find("a.jpg"), std::string::npos) << "an option is being typed, not a name";
+}
+
 }  // namespace
