@@ -1,6 +1,7 @@
 // The calls the program makes of the machine it runs on: MS-DOS, the PC-9801 BIOS, the
-// key-assignment service, I/O ports, the EMS driver. The program sees nothing else of its
-// platform; src/machine/ implements these calls over a simulated PC-98.
+// key-assignment service, I/O ports, the processor's vector instructions, the EMS driver. The
+// program sees nothing else of its platform; src/machine/ implements these calls over a
+// simulated PC-98.
 #pragma once
 
 #include <cstddef>
@@ -83,6 +84,15 @@ void in_pixels24(uint16_t port, uint8_t* pixels, uint16_t count);
 void out_indexed_bytes(uint16_t index_port, uint16_t data_port, const uint8_t* bytes, uint16_t count);
 void disable_interrupts();  // CLI
 void enable_interrupts();   // STI
+
+// ---- The processor ---------------------------------------------------------------------
+
+// The instruction sets the decoding kernels are written for, narrowest first; every form computes
+// the same bytes (jpeg/simd_form.h).
+enum class SimdForm : uint8_t { scalar, sse2, avx2 };
+// The form the kernels take: one the processor runs, chosen by whoever started the program.
+// Asked once a process.
+SimdForm simd_form();
 
 // ---- EMS driver (interrupt 67h) --------------------------------------------------------
 
