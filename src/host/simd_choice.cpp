@@ -37,10 +37,10 @@ std::string_view name_of(SimdChoice choice) {
 }  // namespace
 
 std::string hand_over_simd_form(SimdChoice choice) {
-    const SimdChoice taken_choice = choice == SimdChoice::unnamed ? fallback_choice() : choice;
-    const SimdForm asked = asked_form(taken_choice);
-    const SimdForm taken = machine::choose_simd_form(asked);
-    if (taken == asked || choice == SimdChoice::unnamed || choice == SimdChoice::automatic) return "";
+    const SimdForm asked = asked_form(choice == SimdChoice::unnamed ? fallback_choice() : choice);
+    const bool lacked = machine::choose_simd_form(asked) != asked;
+    // `automatic` names no form of its own: only a named one can be lacked.
+    if (!lacked || choice == SimdChoice::unnamed || choice == SimdChoice::automatic) return "";
     return "--simd=" + std::string(name_of(choice)) + ": this processor lacks it; the widest form it runs is taken";
 }
 
