@@ -228,5 +228,3 @@ BENCHMARK(core_colour)->Name("core/colour")->Unit(benchmark::kMillisecond);
 BENCHMARK(core_grey)->Name("core/grey")->Unit(benchmark::kMillisecond);
 BENCHMARK(peer_grey_raw)->Name("peer/grey_raw")->Unit(benchmark::kMillisecond);
 BENCHMARK(peer_grey_rgb)->Name("peer/grey_rgb")->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

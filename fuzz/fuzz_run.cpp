@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "host/run_program.h"
+#include "host/simd_choice.h"
 #include "machine/machine.h"
 #include "support/give_back.h"
 
@@ -117,3 +118,10 @@ int run_program_on_files(const RunSettings& settings, const std::vector<std::str
 }
 
 }  // namespace fuzz
+
+// The harnesses' host, once before the first input: the kernels' form as the program's host hands
+// it over without --simd (MIRUPIX_SIMD, which fuzz/run sets for each form, else the widest).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    host::hand_over_simd_form(host::SimdChoice::unnamed);
+    return 0;
+}

@@ -121,21 +121,50 @@ TEST(IncludeRules, ABrokenRuleIsSeen) {
               "");
 }
 
+// Every file of the program, below src/, with its text.
+std::vector<std::pair<std::string, std::string>> program_sources() {
+    std::vector<std::pair<std::string, std::string>> sources;
+    for (const auto& entry : fs::recursive_directory_iterator(SOURCE)) {
+        const std::string file = fs::relative(entry.path(), SOURCE).generic_string();
+        if (!entry.is_regular_file() || row_of(file) < 0) continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        sources.emplace_back(file, text.str());
+    }
+    return sources;
+}
+
 // The board's registers are reached only through the board driver: no other file of the program
 // makes a port access of its own.
 TEST(IncludeRules, OnlyTheBoardDriverTouchesPorts) {
     static const std::regex port_access(R"(platform::(in8|in16|out8|out16|in_pixels24|out_pixels24|out_indexed_bytes)\b)");
     const int board_driver = 5;
     ASSERT_STREQ(program_rows()[board_driver].name, "board driver");
-    for (const auto& entry : fs::recursive_directory_iterator(SOURCE)) {
-        const std::string file = fs::relative(entry.path(), SOURCE).generic_string();
-        if (!entry.is_regular_file() || row_of(file) < 0 || row_of(file) == board_driver) continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string source = text.str();
+    for (const auto& [file, source] : program_sources()) {
+        if (row_of(file) == board_driver) continue;
         EXPECT_FALSE(std::regex_search(source, port_access) && !file.starts_with("platform/")) << file;
     }
+}
+
+// What a file of the program takes of its host past the seam: a header of the host's system or
+// of its libraries, or the environment; "" when nothing. The host's choices reach the program
+// through the seam, so that the program would run the same on any machine that answers it.
+std::string host_taken(const std::string& source) {
+    static const std::regex host_header(R"re(#\s*include\s*<(sys/[^>]*|unistd\.h|fcntl\.h|dlfcn\.h|SDL[^>]*|png\.h)>)re");
+    static const std::regex environment(R"(\b(getenv|secure_getenv|environ)\b)");
+    std::smatch match;
+    if (std::regex_search(source, match, host_header)) return match.str();
+    if (std::regex_search(source, match, environment)) return match.str();
+    return "";
+}
+
+TEST(IncludeRules, TheProgramTakesNothingOfTheHostPastTheSeam) {
+    for (const auto& [file, source] : program_sources()) EXPECT_EQ(host_taken(source), "") << file;
+    for (const char* taken : {"#include <sys/platform/x86.h>", "#  include <unistd.h>", "#include <SDL2/SDL.h>",
+                              "#include <png.h>", "const char* named = std::getenv(\"MIRUPIX_SIMD\");"})
+        EXPECT_NE(host_taken(taken), "") << taken;
+    EXPECT_EQ(host_taken("#include <emmintrin.h>\n#include <cstdlib>\n// the environment's variables"), "");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "board/display_setup.h"
 #include "jpeg/decoder_state.h"
 #include "output/output_mode.h"
-#include "platform/page_release.h"
 #include "platform/platform.h"
 
 namespace app {

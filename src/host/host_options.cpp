@@ -134,6 +134,10 @@ bool apply_delay(std::string_view value, HostSettings& settings, std::string& er
     return true;
 }
 
+bool apply_simd(std::string_view value, HostSettings& settings, std::string& error) {
+    return choose(value, SIMD_CHOICES, settings.simd, "--simd takes auto, scalar, sse2 or avx2", error);
+}
+
 // --port-trace, --snapshot, --frame-dump: a file name into the field the row names.
 template <std::string HostSettings::*field>
 bool apply_file(std::string_view value, HostSettings& settings, std::string& error) {
@@ -164,6 +168,8 @@ constexpr HostOption HOST_OPTIONS[] = {
     {"hold", "auto|on|off", "keep the last screen after the run: the window until a key, the terminal's "
      "main screen (auto: on for a person, off under --keys)", apply_hold},
     {"delay", "S", "a slideshow: space is pressed after S seconds without a key", apply_delay},
+    {"simd", "auto|scalar|sse2|avx2", "the instruction set of the decoding kernels, each giving the same "
+     "pictures (default: the one MIRUPIX_SIMD names, else auto: the widest the processor runs)", apply_simd},
 };
 
 }  // namespace

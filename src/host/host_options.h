@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/simd_choice.h"
+
 namespace host {
 
 enum class Display : uint8_t { automatic, none, window, terminal };
@@ -35,6 +37,7 @@ struct HostSettings {
     bool text_plane = true;     // the text screen shown over the picture (window, terminal, snapshot)
     Hold hold = Hold::automatic;
     int delay_ms = 0;           // a key wait of a person presses space after this long; 0: never
+    SimdChoice simd = SimdChoice::unnamed;
 
     bool holds_last_screen() const { return hold == Hold::on || (hold == Hold::automatic && keys_file.empty()); }
 };

@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const std::string simd_note = host::hand_over_simd_form(settings.simd);
+    if (!simd_note.empty()) std::fprintf(stderr, "mirupix: %s\n", simd_note.c_str());
     static machine::Machine machine;
     std::string error;
     if (!settings.keys_file.empty() && !host::load_key_script(settings.keys_file, machine.key_script, error))

@@ -5,21 +5,15 @@
 // rule in CMakeLists.txt builds them, on x86-64 only); the scalar forms are built everywhere.
 #pragma once
 
-#include <cstdint>
-#include <span>
+#include "platform/platform.h"
 
 namespace jpeg {
 
-enum class SimdForm : uint8_t { scalar, sse2, avx2 };
+using SimdForm = platform::SimdForm;
 
-// The form of every scan of this process: the widest the processor runs, unless the environment
-// variable MIRUPIX_SIMD names one (scalar, sse2 or avx2), so that each can be tested and timed
-// on one machine. A named form the processor lacks gives the widest it has below that one (it
-// could not run the instructions); an unknown name is ignored. Read once, at the first call.
+// The form of every scan of this process: the platform's answer, asked at the first call only,
+// so that no scan pays for the question.
 SimdForm simd_form();
-
-// The forms this processor runs, narrowest first: the tests hold each against the others.
-std::span<const SimdForm> runnable_simd_forms();
 
 const char* simd_form_name(SimdForm form);
 

@@ -1,5 +1,6 @@
 // The platform seam, answered by the machine the program runs on.
 #include "machine/machine.h"
+#include "machine/processor.h"
 #include "machine/program_exit.h"
 #include "platform/platform.h"
 
@@ -121,6 +122,8 @@ void out_indexed_bytes(uint16_t index_port, uint16_t data_port, const uint8_t* b
 void disable_interrupts() { current().bus.disable_interrupts(); }
 
 void enable_interrupts() { current().bus.enable_interrupts(); }
+
+SimdForm simd_form() { return machine::chosen_simd_form(); }
 
 void ems_interrupt(EmsRegisters& registers) { current().ems.interrupt(registers); }
 

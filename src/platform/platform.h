@@ -1,6 +1,7 @@
 // The calls the program makes of the machine it runs on: MS-DOS, the PC-9801 BIOS, the
-// key-assignment service, I/O ports, the EMS driver. The program sees nothing else of its
-// platform; src/machine/ implements these calls over a simulated PC-98.
+// key-assignment service, I/O ports, the process's memory and the processor's vector
+// instructions, the EMS driver. The program sees nothing else of its platform; src/machine/
+// implements these calls over a simulated PC-98.
 #pragma once
 
 #include <cstddef>
@@ -87,6 +88,25 @@ void in_pixels24(uint16_t port, uint8_t* pixels, uint16_t count);
 void out_indexed_bytes(uint16_t index_port, uint16_t data_port, const uint8_t* bytes, uint16_t count);
 void disable_interrupts();  // CLI
 void enable_interrupts();   // STI
+
+// ---- The process's memory ------------------------------------------------------------
+
+// Zero bytes the way a new process finds them, the pages wholly inside the block handed back to
+// the host rather than written: a page handed back is zero again at its first touch, and one
+// never touched costs nothing, so that clearing a record of many pages costs a page fault (some
+// 5 µs) only where it is used next. The block must be static storage that is zero when the
+// process starts (not an initialised variable, whose pages would come back as the file holds
+// them).
+void zero_by_releasing_pages(void* block, size_t bytes);
+
+// ---- The processor ---------------------------------------------------------------------
+
+// The instruction sets the decoding kernels are written for, narrowest first; every form computes
+// the same bytes (jpeg/simd_form.h).
+enum class SimdForm : uint8_t { scalar, sse2, avx2 };
+// The form the kernels take: one the processor runs, chosen by whoever started the program.
+// Asked once a process.
+SimdForm simd_form();
 
 // ---- EMS driver (interrupt 67h) --------------------------------------------------------
 

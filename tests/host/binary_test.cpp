@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "machine/processor.h"
 #include "platform/shift_jis.h"
 #include "support/libjpeg_codec.h"
 #include "support/test_machine.h"
@@ -311,3 +312,52 @@ TEST_F(Binary, KeyScriptsThatAreNoRegularFileOrTooLargeAreRefused) {
 }
 
 }  // namespace
+
+// Each form of the decoding kernels, chosen by --simd or MIRUPIX_SIMD, draws the same frame and
+// prints the same listing in every mode whose kernels have forms of their own. On a processor
+// without AVX2 (the C library's loader told to hide it), --simd=avx2 says so and runs in the
+// widest form there is; MIRUPIX_SIMD=avx2 runs the same without a word.
+TEST_F(Binary, EveryFormOfTheKernelsDrawsTheSameFrame) {
+    test_support::EncodeOptions options;
+    options.width = 200;
+    options.height = 120;
+    options.h_samp[0] = options.v_samp[0] = 2;
+    t.add_file("PIC.jpg", test_support::encode_jpeg(options, test_support::test_pattern(200, 120, 3, 7)));
+    const std::string no_avx2 = "GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2_Usable,-AVX2";
+    struct Case {
+        const char* option;  // "" for none
+        const char* environment;
+        bool without_avx2;
+    };
+    const Case cases[] = {
+        {"--simd=scalar", "", false},
+        {"--simd=sse2", "", false},
+        {"--simd=avx2", "", false},
+        {"--simd=auto", "", false},
+        {"--simd=auto", "MIRUPIX_SIMD=scalar", false},
+        {"", "MIRUPIX_SIMD=sse2", false},
+        {"", "MIRUPIX_SIMD=neon", false},
+        {"--simd=avx2", "", true},
+        {"", "MIRUPIX_SIMD=avx2", true},
+    };
+    const bool has_avx2 = machine::runnable_simd_forms().back() == platform::SimdForm::avx2;
+    for (const char* mode : {"-m0", "-m1", "-m2", "-m8"}) {
+        std::string first_out, first_frame;
+        for (const Case& c : cases) {
+            const std::string environment = c.environment + (c.without_avx2 ? " " + no_avx2 : "");
+            const std::string name = std::string(mode) + " " + c.option + " " + environment;
+            std::vector<std::string> arguments = {"--display=none", "--frame-dump=f.png", "-w0", "-i2", mode, "PIC"};
+            if (*c.option != '\0') arguments.insert(arguments.begin(), c.option);
+            Process p = run_binary(t.directory, arguments, environment);
+            EXPECT_EQ(p.code, 0) << name;
+            const bool told = std::string(c.option) == "--simd=avx2" && (c.without_avx2 || !has_avx2);
+            EXPECT_EQ(p.err, told ? "mirupix: --simd=avx2: this processor lacks it; the widest form it runs is taken\n" : "")
+                << name;
+            const std::string frame = test_support::read_file(t.directory + "/f.png");
+            ASSERT_GT(frame.size(), 100u) << name;
+            if (first_out.empty()) first_out = p.out, first_frame = frame;
+            EXPECT_EQ(p.out, first_out) << name;
+            EXPECT_TRUE(frame == first_frame) << name;
+        }
+    }
+}

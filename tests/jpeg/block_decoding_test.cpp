@@ -16,8 +16,12 @@
 
 namespace {
 
-// The decoders of the scans of this test run (MIRUPIX_SIMD).
-const jpeg::McuDecoders DECODERS = jpeg::mcu_decoders(jpeg::simd_form());
+// The decoders of the scans of this test run (MIRUPIX_SIMD): made at the first test, after the
+// tests' host has handed the form over, not while the statics are made.
+const jpeg::McuDecoders& decoders() {
+    static const jpeg::McuDecoders made = jpeg::mcu_decoders(jpeg::simd_form());
+    return made;
+}
 
 using jpeg::state;
 using test_support::huffman_definition;
@@ -65,10 +69,10 @@ protected:
     void expect_runs_stay_inside(const std::string& data) {
         set_up(data);
         for (int16_t& e : state.coef_blocks[0][0][1]) e = 1234;
-        ASSERT_FALSE(run(DECODERS.full));
+        ASSERT_FALSE(run(decoders().full));
         expect_all(state.coef_blocks[0][0][1], 1234);
         state.components[0].dc_pred = 5;
-        ASSERT_FALSE(run(DECODERS.full));
+        ASSERT_FALSE(run(decoders().full));
         expect_all(state.coef_blocks[0][0][0], 160);
         EXPECT_EQ(state.next_byte - state.read_buffer, static_cast<long>(tables().size() + data.size()));
     }
@@ -80,7 +84,7 @@ protected:
 TEST_F(BlockDecoding, DcOnlyBlockTakesTheShortCut) {
     set_up("\x3F");  // DC category 0, end of block
     state.components[0].dc_pred = 5;
-    ASSERT_FALSE(run(DECODERS.full));
+    ASSERT_FALSE(run(decoders().full));
     expect_all(state.coef_blocks[0][0][0], 160);  // 1280 / 8
     EXPECT_EQ(state.components[0].dc_pred, 5);
 }
@@ -93,21 +97,21 @@ TEST_F(BlockDecoding, ARunOfNoMagnitudeEndsTheBlockAsAnEndOfBlockDoes) {
                    huffman_definition(0x10, {1, 1, 1, 1}, {0x20, 0xF0, 0xF1, 0x01})));
     EXPECT_EQ(state.ac_tables[0].pair_lookahead[0], jpeg::pair_lookahead_entry(0, 0, 1, 0, 0, 63));
     state.components[0].dc_pred = 5;
-    ASSERT_FALSE(run(DECODERS.full));
+    ASSERT_FALSE(run(decoders().full));
     expect_all(state.coef_blocks[0][0][0], 160);  // the short cut's 1280 / 8, not the transform's 159
 }
 
 TEST_F(BlockDecoding, SixteenZerosBeforeEndOfBlockGoThroughTheInverseDct) {
     set_up("\x4F");  // DC category 0, sixteen zeros, end of block
     state.components[0].dc_pred = 5;
-    ASSERT_FALSE(run(DECODERS.full));
+    ASSERT_FALSE(run(decoders().full));
     expect_all(state.coef_blocks[0][0][0], 159);  // the transform's floors, not the shift
 }
 
 TEST_F(BlockDecoding, DcDifferenceAddsToThePredictor) {
     set_up("\xAB");  // 10 101: category 3, +5; end of block
     state.components[0].dc_pred = -2;
-    ASSERT_FALSE(run(DECODERS.full));
+    ASSERT_FALSE(run(decoders().full));
     EXPECT_EQ(state.components[0].dc_pred, 3);
     expect_all(state.coef_blocks[0][0][0], 3 * 256 / 8);
 }
@@ -129,8 +133,8 @@ TEST_F(BlockDecoding, DroppedCodesEndWhereDecodedOnesEnd) {
     const std::string padding(8, '\0');
     for (const std::string& data : {"\x6E\xEE\x9F" + padding, "\x55\x1F" + padding, "\x6E\xF7\x74" + padding}) {
         set_up(data);
-        ASSERT_FALSE(run(DECODERS.full));
-        ASSERT_FALSE(run(DECODERS.full));
+        ASSERT_FALSE(run(decoders().full));
+        ASSERT_FALSE(run(decoders().full));
         const auto decoded_at = state.next_byte - state.read_buffer;
         const int16_t decoded_bits = state.bit_count;
 
@@ -141,7 +145,7 @@ TEST_F(BlockDecoding, DroppedCodesEndWhereDecodedOnesEnd) {
         EXPECT_EQ(state.bit_count, decoded_bits) << data;
 
         set_up(data, 2);
-        ASSERT_FALSE(run(DECODERS.luma));
+        ASSERT_FALSE(run(decoders().luma));
         EXPECT_EQ(state.next_byte - state.read_buffer, decoded_at) << data;
         EXPECT_EQ(state.bit_count, decoded_bits) << data;
     }
@@ -149,7 +153,7 @@ TEST_F(BlockDecoding, DroppedCodesEndWhereDecodedOnesEnd) {
 
 TEST_F(BlockDecoding, DamagedDcCategoryIsCorruptData) {
     set_up("\xDF");  // 110: category 17
-    EXPECT_EQ(run(DECODERS.full), 3);
+    EXPECT_EQ(run(decoders().full), 3);
     EXPECT_EQ(session.output(), "データ中に不正なハフマン符号が現れました。\n");
 }
 
@@ -157,7 +161,7 @@ TEST_F(BlockDecoding, MonochromeReadsButKeepsOnlyTheFirstComponent) {
     // Y: 10 101 0 | Cb: 10 101 1110 1 0 | Cr: 10 101 0
     set_up("\xAA\xBD\x55", 3);
     for (int16_t& e : state.coef_blocks[1][0][0]) e = 77;
-    ASSERT_FALSE(run(DECODERS.luma));
+    ASSERT_FALSE(run(decoders().luma));
     EXPECT_EQ(state.components[0].dc_pred, 5);
     EXPECT_EQ(state.components[1].dc_pred, 0);
     EXPECT_EQ(state.components[2].dc_pred, 0);
@@ -314,15 +318,15 @@ TEST_F(BlockDecoding, PairRunsOfThreeComponentsConvertEachMcuAsItsOwnDecodeDoes)
         return std::tuple{converted, state.components[0].dc_pred, state.components[1].dc_pred,
                           state.components[2].dc_pred, state.next_byte - state.read_buffer, state.bit_count};
     };
-    const auto decoded_one_by_one = outcome(DECODERS.full, nullptr, 3);
-    EXPECT_EQ(outcome(DECODERS.full, DECODERS.pair_run, 3), decoded_one_by_one);
+    const auto decoded_one_by_one = outcome(decoders().full, nullptr, 3);
+    EXPECT_EQ(outcome(decoders().full, decoders().pair_run, 3), decoded_one_by_one);
     // Each MCU's samples are its own: no two conversions alike.
     const auto& conversions = std::get<0>(decoded_one_by_one);
     ASSERT_EQ(conversions.size(), size_t{MCUS});
     for (int m = 1; m < MCUS; ++m) EXPECT_NE(conversions[m].second, conversions[m - 1].second) << m;
 
-    const auto luma_one_by_one = outcome(DECODERS.luma, nullptr, 1);
-    EXPECT_EQ(outcome(DECODERS.luma, DECODERS.luma_pair_run, 1), luma_one_by_one);
+    const auto luma_one_by_one = outcome(decoders().luma, nullptr, 1);
+    EXPECT_EQ(outcome(decoders().luma, decoders().luma_pair_run, 1), luma_one_by_one);
     EXPECT_EQ(std::get<1>(luma_one_by_one), std::get<1>(decoded_one_by_one));
     EXPECT_EQ(std::get<2>(luma_one_by_one), 0);
     EXPECT_EQ(std::get<3>(luma_one_by_one), 0);

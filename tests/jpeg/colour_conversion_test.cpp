@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "jpeg/simd_form.h"
+#include "machine/processor.h"
 #include "support/band_fixture.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(ColourConverters, FixedConvertersGiveTheGeneralBytes) {
                  {"2x1", 2, 1, &jpeg::FixedConverters::h2v1},
                  {"2x2", 2, 2, &jpeg::FixedConverters::h2v2}};
     for (const Case& c : cases) {
-        for (const jpeg::SimdForm form : jpeg::runnable_simd_forms()) {
+        for (const jpeg::SimdForm form : machine::runnable_simd_forms()) {
             const jpeg::RowsConverter fixed =
                 jpeg::with_simd_form(form, []<jpeg::SimdForm F>() { return jpeg::FIXED_CONVERTERS<F>; }).*c.converter;
             for (unsigned seed = 1; seed <= 10; ++seed) {

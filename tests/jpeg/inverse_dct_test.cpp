@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "machine/processor.h"
 #include "support/libjpeg_codec.h"
 #include "support/test_machine.h"
 
@@ -124,7 +125,7 @@ void expect_paths_agree(const std::array<int16_t, 64>& input, const std::array<i
     std::reverse_copy(quantisers.begin(), quantisers.end(), mirrored_quantisers.begin());
     const Block mirrored_expected = portable_samples(mirrored_input, mirrored_quantisers);
     const Block mirrored = transposed(mirrored_input), mirrored_transposed_quantisers = transposed(mirrored_quantisers);
-    for (const jpeg::SimdForm form : jpeg::runnable_simd_forms()) {
+    for (const jpeg::SimdForm form : machine::runnable_simd_forms()) {
         const jpeg::InverseDct transform =
             jpeg::with_simd_form(form, []<jpeg::SimdForm F>() { return jpeg::INVERSE_DCT<F>; });
         Block single, first, second;

@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "machine/processor.h"
+
 namespace {
 
-// The scans take the form MIRUPIX_SIMD names wherever this processor runs it, so that a test
-// run under each name (.ci/run) checks that form and no other.
+// The scans take the form MIRUPIX_SIMD names wherever this processor runs it, handed from the
+// tests' host through the machine and the seam, so that a test run under each name (.ci/run)
+// checks that form and no other.
 TEST(SimdForm, TheScansTakeTheNamedFormOrTheWidest) {
-    const std::span<const jpeg::SimdForm> runnable = jpeg::runnable_simd_forms();
+    const std::span<const jpeg::SimdForm> runnable = machine::runnable_simd_forms();
     ASSERT_FALSE(runnable.empty());
     EXPECT_EQ(runnable.front(), jpeg::SimdForm::scalar);
     const char* named = std::getenv("MIRUPIX_SIMD");
@@ -19,8 +22,9 @@ TEST(SimdForm, TheScansTakeTheNamedFormOrTheWidest) {
         return named != nullptr && std::string(named) == jpeg::simd_form_name(form);
     });
     // The forms a processor runs are the narrowest ones: a name it lacks, or none, gives its widest.
-    EXPECT_EQ(jpeg::simd_form(), runs_named != runnable.end() ? *runs_named : runnable.back())
-        << "MIRUPIX_SIMD=" << (named != nullptr ? named : "(unset)");
+    const jpeg::SimdForm expected = runs_named != runnable.end() ? *runs_named : runnable.back();
+    EXPECT_EQ(jpeg::simd_form(), expected) << "MIRUPIX_SIMD=" << (named != nullptr ? named : "(unset)");
+    EXPECT_EQ(platform::simd_form(), expected);
 }
 
 }  // namespace

@@ -10,8 +10,12 @@
 
 namespace {
 
-// The drawers of the scans of this test run (MIRUPIX_SIMD), and converters of another form.
-const output::BlockDrawers DRAW = output::block_drawers(jpeg::simd_form());
+// The drawers of the scans of this test run (MIRUPIX_SIMD), made at the first test, after the
+// tests' host has handed the form over; and converters of another form.
+const output::BlockDrawers& scan_drawers() {
+    static const output::BlockDrawers made = output::block_drawers(jpeg::simd_form());
+    return made;
+}
 constexpr jpeg::FixedConverters CONVERT = jpeg::FIXED_CONVERTERS<jpeg::SimdForm::scalar>;
 
 using jpeg::state;
@@ -60,9 +64,9 @@ TEST_F(BlockWriters, DrawTheConvertersPixels) {
         void (*draw)(int16_t, int16_t);
         void (*convert)(int16_t);
     } cases[] = {
-        {"1x1", 1, 1, 1, 1, DRAW.h1v1, jpeg::into_band<CONVERT.h1v1>},
-        {"2x1", 2, 1, 1, 1, DRAW.h2v1, jpeg::into_band<CONVERT.h2v1>},
-        {"2x2", 2, 2, 1, 1, DRAW.h2v2, jpeg::into_band<CONVERT.h2v2>},
+        {"1x1", 1, 1, 1, 1, scan_drawers().h1v1, jpeg::into_band<CONVERT.h1v1>},
+        {"2x1", 2, 1, 1, 1, scan_drawers().h2v1, jpeg::into_band<CONVERT.h2v1>},
+        {"2x2", 2, 2, 1, 1, scan_drawers().h2v2, jpeg::into_band<CONVERT.h2v2>},
         {"1x2 general", 1, 2, 1, 1, output::draw_mcu_general, jpeg::convert_mcu_general},
         {"3x1 with 2x1 chroma", 3, 1, 2, 1, output::draw_mcu_general, jpeg::convert_mcu_general},
         {"4x2 with 2x2 chroma", 4, 2, 2, 2, output::draw_mcu_general, jpeg::convert_mcu_general},
@@ -92,7 +96,7 @@ TEST_F(BlockWriters, CutMcusAtTheRightEdgeAreDrawnInPairs) {
         SCOPED_TRACE(c.width);
         set_up_blocks(c.width, 8, 2, 1);
         fill_white();
-        DRAW.h2v1(96, 0);
+        scan_drawers().h2v1(96, 0);
         EXPECT_EQ(drawn_columns(0), std::make_pair(c.first, c.end));
         EXPECT_EQ(drawn_columns(7), std::make_pair(c.first, c.end));
     }
@@ -101,7 +105,7 @@ TEST_F(BlockWriters, CutMcusAtTheRightEdgeAreDrawnInPairs) {
 TEST_F(BlockWriters, TheLastMcusDrawOnlyWhatIsInsideThePicture) {
     set_up_blocks(100, 50, 1, 1);
     fill_white();
-    DRAW.h1v1(96, 48);
+    scan_drawers().h1v1(96, 48);
     EXPECT_EQ(drawn_columns(48), std::make_pair(96, 100));
     EXPECT_EQ(drawn_columns(49), std::make_pair(96, 100));
     EXPECT_EQ(drawn_columns(50), std::make_pair(-1, 0));
@@ -118,8 +122,8 @@ TEST_F(BlockWriters, FrameColumnsStartAtTheOffset) {
     set_up_blocks(2000, 16, 2, 2);
     ASSERT_EQ(state.screen_offset, 496);
     fill_white();
-    DRAW.h2v2(496, 0);
-    DRAW.h2v2(1760, 0);
+    scan_drawers().h2v2(496, 0);
+    scan_drawers().h2v2(1760, 0);
     EXPECT_EQ(drawn_columns(15), std::make_pair(0, 1280));
     EXPECT_EQ(frame(100, 15)[0], 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "jpeg/colour_conversion.h"
+#include "machine/processor.h"
 #include "output/grey_conversion.h"
 #include "support/band_fixture.h"
 
@@ -38,7 +39,7 @@ TEST(EighthConverters, EveryFormAndLayoutTakesTheCoveringBlocks) {
     const int factors[][6] = {{1, 1, 1, 1, 1, 1}, {2, 1, 1, 1, 1, 1}, {2, 2, 1, 1, 1, 1}, {1, 2, 1, 1, 1, 1},
                               {4, 1, 1, 1, 1, 1}, {3, 2, 1, 1, 1, 1}, {2, 2, 2, 1, 1, 2}, {4, 4, 2, 2, 1, 1},
                               {1, 1, 2, 2, 1, 1}, {3, 1, 2, 1, 2, 1}};
-    for (const jpeg::SimdForm form : jpeg::runnable_simd_forms()) {
+    for (const jpeg::SimdForm form : machine::runnable_simd_forms()) {
         const output::EighthConverter convert =
             jpeg::with_simd_form(form, []<jpeg::SimdForm F>() { return output::EIGHTH_CONVERTER<F>; });
         for (const auto& f : factors)

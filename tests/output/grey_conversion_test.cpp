@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "jpeg/simd_form.h"
+#include "machine/processor.h"
 #include "support/band_fixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST(GreyConverters, OneByOneLuminanceInATwoByTwoFrameFillsTwoByTwoPixels) {
 // Each form this processor runs, also over every 16-bit value, where Y + 8 wraps; the MCU ends
 // at the rows' right edge, where a store past it is seen.
 TEST(GreyConverters, DirectGivesTheGeneralBytes) {
-    for (const jpeg::SimdForm simd : jpeg::runnable_simd_forms()) {
+    for (const jpeg::SimdForm simd : machine::runnable_simd_forms()) {
         const char* form = jpeg::simd_form_name(simd);
         const jpeg::RowsConverter direct_form =
             jpeg::with_simd_form(simd, []<jpeg::SimdForm F>() { return output::GREY_DIRECT<F>; });

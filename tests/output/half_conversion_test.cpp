@@ -7,6 +7,7 @@
 
 #include "jpeg/colour_conversion.h"
 #include "jpeg/simd_form.h"
+#include "machine/processor.h"
 #include "output/grey_conversion.h"
 #include "support/band_fixture.h"
 
@@ -19,7 +20,7 @@ using jpeg::state;
 // sources so that a read past them is seen.
 TEST(HalfSizeMeans, EveryFormGivesTheRoundedMeanOfEveryChannel) {
     std::mt19937 random(5);
-    for (const jpeg::SimdForm simd : jpeg::runnable_simd_forms()) {
+    for (const jpeg::SimdForm simd : machine::runnable_simd_forms()) {
         const char* form = jpeg::simd_form_name(simd);
         const output::Halve halve = jpeg::with_simd_form(simd, []<jpeg::SimdForm F>() { return output::HALVE<F>; });
         for (int32_t width = 1; width <= 40; ++width) {
@@ -83,7 +84,7 @@ TEST(HalfSizeConverters, EveryFormGivesTheMeansOfTheFullSizePixels) {
                     expected[r][i] = static_cast<uint8_t>(
                         (upper[source] + upper[source + 3] + lower[source] + lower[source + 3] + 2) / 4);
                 }
-            for (const jpeg::SimdForm simd : jpeg::runnable_simd_forms()) {
+            for (const jpeg::SimdForm simd : machine::runnable_simd_forms()) {
                 const char* form = jpeg::simd_form_name(simd);
                 const Converter half = output::half_converters(simd).*c.half;
                 test_support::BandRows band(2 * x);

@@ -1,9 +1,9 @@
-#include "platform/page_release.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "platform/page_release.h"
+// The page release of the seam: the process's own pages, handed back to the host.
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <cstring>
