@@ -136,6 +136,22 @@ std::vector<PlacedRow> place_text_rows(const TextScreen& text, int columns, cons
     return placed;
 }
 
+// The cells [first, last) of a terminal row beside the picture, less those of its text row: what
+// an earlier frame left there (the text screen is wider than the picture on a short terminal) is
+// erased. Expects the colours reset, as every row leaves them.
+void append_erase(int row, TextSpan cells, TextSpan leave, std::string& out) {
+    auto erase = [&](int first, int last) {
+        if (first >= last) return;
+        append_position(row, first, out);
+        out += "\x1b[";  // ECH: erases in place, the cursor stays
+        append_number(last - first, out);
+        out += 'X';
+    };
+    if (leave.first >= leave.last) return erase(cells.first, cells.last);
+    erase(cells.first, std::min(cells.last, leave.first));
+    erase(std::max(cells.first, leave.last), cells.last);
+}
+
 // The characters of a placed text row: white, each on the colour of the screen under its cell.
 void append_text_row(const TextScreen& text, const uint8_t* screen, const PlacedRow& placed, std::string& out) {
     constexpr Rgb WHITE{255, 255, 255};
@@ -184,6 +200,7 @@ void append_half_block_picture(const uint8_t* screen, const machine::TextScreen*
         TextSpan leave;
         for (const PlacedRow& p : placed)
             if (p.row == layout.top + row) leave = p.span;
+        append_erase(layout.top + row, {0, layout.left}, leave, out);
         append_position(layout.top + row, layout.left, out);
         Span upper = covered(row * 2, height, SCREEN_HEIGHT);
         bool has_lower = row * 2 + 1 < height;
@@ -215,6 +232,7 @@ void append_half_block_picture(const uint8_t* screen, const machine::TextScreen*
             out += "\xe2\x96\x80";  // U+2580 UPPER HALF BLOCK
         }
         out += "\x1b[0m";
+        append_erase(layout.top + row, {layout.left + width, columns}, leave, out);
     }
     if (text != nullptr)
         for (const PlacedRow& p : placed) append_text_row(*text, screen, p, out);

@@ -17,8 +17,9 @@ namespace host {
 // under its cell, each text row's characters side by side from the first to the last that is not
 // blank, at the row's place on the picture (with fewer terminal rows than text rows, the rows up
 // to the cursor), the 80 columns centred; none below 80 columns, where the text would not fit.
-// Every cell is written once. Leaves the colours reset; cells outside the picture and the text
-// are not written.
+// Every cell is written once. Leaves the colours reset. The cells beside the picture on its rows
+// are erased, where no text lands (an earlier frame may have had text there); the rows above and
+// below it are not written.
 void append_half_block_picture(const uint8_t* screen, const machine::TextScreen* text, int columns, int rows,
                                std::string& out);
 

@@ -193,3 +193,31 @@ TEST(HalfBlockPicture, NoControlCodeReachesTheTerminalFromTheTextScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HalfBlockPicture, TextBesideAShortTerminalsPictureIsErasedWhenTheTextGoes) {
+    // A short terminal's picture is narrower than the text screen's 80 columns: the text reaches
+    // the cells beside it, which the picture alone must not leave holding bits of the listing.
+    struct Case {
+        int columns, rows;
+        int picture_columns;
+    };
+    const Case cases[] = {{80, 24, 76}, {100, 20, 64}, {120, 10, 32}};
+    std::string lines;
+    for (int line = 0; line < 25; ++line) lines += (line > 0 ? "\n" : "") + std::string(79, static_cast<char>('A' + line));
+    const machine::TextScreen text = text_of(lines);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+        std::string out;
+        host::append_half_block_picture(quadrants().data(), &text, c.columns, c.rows, out);
+        const auto with_text = test_support::play_cells(out, c.columns, c.rows);
+        for (int row = 0; row < c.rows; ++row) ASSERT_EQ(with_text.row_text(row).size(), 79u) << row;
+        host::append_half_block_picture(quadrants().data(), nullptr, c.columns, c.rows, out);
+        const auto cells = test_support::play_cells(out, c.columns, c.rows);
+        EXPECT_EQ(cells.half_blocks(), c.picture_columns * c.rows);
+        for (int row = 0; row < c.rows; ++row) EXPECT_EQ(cells.row_text(row), "") << row;
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "support/cell_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/shift_jis.h"
@@ -56,6 +57,9 @@ CellScreen play_cells(std::string_view output, int columns, int rows) {
                 column = (params[0] > 0 ? params[0] : 1) - 1;
             } else if (final_byte == 'J' && params[0] == 2) {
                 for (Cell& cell : screen.cells) cell = {};
+            } else if (final_byte == 'X') {
+                for (int n = std::max(params[0], 1), x = column; n > 0 && x < columns; --n, ++x)
+                    if (row < rows) screen.cells[static_cast<size_t>(row * columns + x)] = {};
             } else if (final_byte == 'm') {
                 for (size_t i = 0; i < params.size(); ++i) {
                     if (params[i] == 0) {

@@ -32,7 +32,7 @@ struct CellScreen {
 };
 
 // Understands cursor positioning (CSI row;column H, CSI column G), SGR 0, 38;2;r;g;b,
-// 48;2;r;g;b and 49, erase (CSI 2 J) and U+2580; other sequences are skipped, other characters
+// 48;2;r;g;b and 49, erase (CSI 2 J, CSI n X) and U+2580; other sequences are skipped, other characters
 // (one UTF-8 sequence each) take one cell.
 CellScreen play_cells(std::string_view output, int columns, int rows);
 
