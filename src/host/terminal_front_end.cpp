@@ -54,12 +54,16 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open_controlling_terminal() 
         return nullptr;
     }
     front_end->owned_fd_ = terminal;
-    // Standard output is this same terminal when the terminal's session is ours.
-    if (isatty(STDOUT_FILENO) && tcgetsid(STDOUT_FILENO) == getsid(0)) {
+    if (standard_output_is_controlling_terminal()) {
         std::fflush(stdout);
         hold_output(STDOUT_FILENO);
     }
     return front_end;
+}
+
+bool TerminalFrontEnd::standard_output_is_controlling_terminal() {
+    // A terminal whose session is ours is the controlling terminal.
+    return isatty(STDOUT_FILENO) && tcgetsid(STDOUT_FILENO) == getsid(0);
 }
 
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open(int in_fd, int out_fd) {

@@ -19,6 +19,8 @@ public:
     // file or a pipe; when it goes to the same terminal, it is held until the run ends. nullptr
     // when the process has no controlling terminal.
     static std::unique_ptr<TerminalFrontEnd> open_controlling_terminal();
+    // Whether standard output is the controlling terminal (not a pipe, a file or another terminal).
+    static bool standard_output_is_controlling_terminal();
     // Takes over the terminal on `in_fd` (keys) and `out_fd` (screen); nullptr when either is
     // not a terminal. The terminal is given back when the front end is destroyed.
     static std::unique_ptr<TerminalFrontEnd> open(int in_fd, int out_fd);

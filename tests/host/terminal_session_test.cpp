@@ -31,20 +31,44 @@ public:
     ~TmuxPane() { tmux("kill-server"); }
 
     // Runs the program in the pane with these arguments (and redirections): the modes of the
-    // terminal before and after, and the exit code, go to files of the directory.
-    void start(const std::string& arguments, const std::string& display = "--display=terminal") {
+    // terminal before and after, and the exit code, go to files of the directory. Recorded, every
+    // byte the pane receives goes to recorded(), from before the program starts to after it ends.
+    void start(const std::string& arguments, const std::string& display = "--display=terminal",
+               bool recorded = false) {
         std::ofstream script(directory_ + "/run.sh");
         script << "cd '" << directory_ << "'\n"
                << "unset DISPLAY WAYLAND_DISPLAY\n"
                << "export LC_ALL=C.UTF-8\n"  // a UTF-8 terminal, and files in UTF-8
+               << (recorded ? "while [ ! -e recording ]; do sleep 0.02; done\n" : "")
                << "stty -a > before.txt\n"
                << "'" << MIRUPIX_BINARY << "' " << display << " " << arguments << "\n"
                << "echo $? > code.txt\n"
                << "stty -a > after.txt\n"
+               << (recorded ? PRINT_END_OF_RECORDING : "")
                << "touch done\n"
                << "exec sleep 600\n";
         script.close();
-        tmux("new-session -d -x 100 -y 30 -s pane \"sh '" + directory_ + "/run.sh'\"");
+        fs::remove(directory_ + "/recording");
+        fs::remove(directory_ + "/recorded.txt");
+        tmux("new-session -d -x " + std::to_string(columns_) + " -y " + std::to_string(rows_) + " -s pane \"sh '" +
+             directory_ + "/run.sh'\"");
+        if (recorded) {
+            tmux("pipe-pane -t pane \"cat > '" + directory_ + "/recorded.txt'\"");
+            std::ofstream(directory_ + "/recording").close();
+        }
+    }
+    // Everything the pane received in a recorded start, once the run's end has arrived.
+    std::string recorded() {
+        std::string bytes;
+        wait_until([&] {
+            bytes = file("recorded.txt");
+            return bytes.ends_with(END_OF_RECORDING);
+        });
+        return bytes;
+    }
+    void resize(int columns, int rows) {
+        columns_ = columns;
+        rows_ = rows;
     }
     void keys(const std::string& keys) { tmux("send-keys -t pane " + keys); }
     // What the pane shows, with its colours as escape sequences.
@@ -88,8 +112,13 @@ private:
     int tmux(const std::string& command) {
         return std::system(("tmux -L " + socket_ + " -f /dev/null " + command + " 2>/dev/null").c_str());
     }
+    // A title for the pane, which shows nothing, ends a recording (as the script prints it).
+    static constexpr char END_OF_RECORDING[] = "\x1b]2;end of run\a";
+    static constexpr char PRINT_END_OF_RECORDING[] = "printf '\\033]2;end of run\\007'\n";
     std::string directory_;
     std::string socket_;
+    int columns_ = 100;
+    int rows_ = 30;
 };
 
 class TerminalSessionTest : public testing::Test {
@@ -254,8 +283,8 @@ TEST_F(TerminalSessionTest, RedirectedOutputGetsTheTranscriptWhileTheTerminalSho
     // In UTF-8, as a file gets it under the pane's UTF-8 locale.
     std::string transcript = shift_jis::to_utf8(machine.machine.console.output());
 
-    // auto, with no display server: the terminal, though standard output is a file.
-    pane->start("B.JPG > out.txt", "");
+    // Asked for by name: the terminal, though standard output is a file.
+    pane->start("B.JPG > out.txt");
     // The Viewer rings the bell when it starts: the picture is whole.
     ASSERT_TRUE(pane->wait_until([&] { return pane->file("out.txt").ends_with('\a'); }));
     // The terminal is redrawn at most a frame after the bell.
@@ -269,6 +298,53 @@ TEST_F(TerminalSessionTest, RedirectedOutputGetsTheTranscriptWhileTheTerminalSho
     EXPECT_EQ(pane->file("out.txt"), transcript);
     EXPECT_EQ(pane->text().find("B.JPG"), std::string::npos) << "the listing went to the file alone";
     EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TerminalSessionTest, AutoOnAPipeOrAFileGivesTheListingAndNothingElse) {
+    machine.add_file("B.JPG", short_picture(5));
+    ASSERT_EQ(machine.run({"B.JPG"}), 0);
+    const std::string transcript = shift_jis::to_utf8(machine.machine.console.output());
+    struct Case {
+        const char* redirection;
+        const char* on_the_pane;  // what the pane shows, from the pipe's reader
+        const char* quit;         // the key that ends the reader
+    };
+    const Case cases[] = {
+        {"| cat", TITLE, ""},
+        {"> list.txt", "", ""},
+        {"| less", TITLE, "q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        fs::remove(machine.directory + "/done");
+        fs::remove(machine.directory + "/list.txt");
+        pane = std::make_unique<TmuxPane>(machine.directory);
+        // auto, with no display server.
+        pane->start(std::string("B.JPG ") + c.redirection, "", true);
+        if (*c.on_the_pane != '\0') {
+            ASSERT_TRUE(pane->wait_until([&] { return pane->text().find(c.on_the_pane) != std::string::npos; }))
+                << pane->text();
+        }
+        if (*c.quit != '\0') pane->keys(c.quit);
+        ASSERT_TRUE(pane->wait_until([&] { return pane->finished(); })) << pane->text();
+        EXPECT_EQ(pane->file("code.txt"), "0\n");
+        const std::string received = pane->recorded();
+        EXPECT_EQ(received.find(COLOUR_CELL), std::string::npos) << "no picture on the terminal";
+        EXPECT_EQ(received.find("\x1b[?25l"), std::string::npos) << "the cursor never hidden";
+        if (std::string(c.redirection) == "| cat") {
+            EXPECT_EQ(received.find("\x1b[?1049h"), std::string::npos) << "no alternate screen";
+            EXPECT_EQ(written_lines(pane->text()), written_lines(transcript));
+        }
+        if (std::string(c.redirection) == "> list.txt") {
+            EXPECT_EQ(pane->file("list.txt"), transcript);
+            EXPECT_EQ(written_lines(pane->text()), "");
+        }
+        EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
+    }
 }
 
 }  // namespace
