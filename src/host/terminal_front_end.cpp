@@ -43,6 +43,20 @@ void write_all(int fd, const std::string& text) {
 
 bool is_special(machine::HostKey key) { return key != machine::HostKey::character; }
 
+winsize terminal_size(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        size.ws_col = 80;
+        size.ws_row = 24;
+    }
+    return size;
+}
+
+// The text screen as the monitor shows it, nullptr while it is not shown.
+const machine::TextScreen* shown_text(const machine::Machine& machine) {
+    return machine.display.text_on && machine.text_plane_shown ? &machine.console.text_screen : nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open_controlling_terminal() {
@@ -146,6 +160,16 @@ void TerminalFrontEnd::release_taken_key(machine::Machine& machine) {
     key_held_ = false;
 }
 
+void TerminalFrontEnd::show_last_screen(machine::Machine& machine, int /*exit_code*/) {
+    machine.board.compose_screen(screen_.data());
+    const winsize size = terminal_size(out_fd_);
+    output_.clear();
+    append_half_block_picture(screen_.data(), shown_text(machine), size.ws_col, size.ws_row - 1, Placement::below_cursor,
+                              output_);
+    show_alternate_screen(false);
+    write_all(out_fd_, output_);
+}
+
 void TerminalFrontEnd::draw(machine::Machine& machine, bool force) {
     auto now = std::chrono::steady_clock::now();
     if (!force && resized == 0 && !shown_.empty() && now - last_draw_ < DRAW_INTERVAL) return;
@@ -153,19 +177,14 @@ void TerminalFrontEnd::draw(machine::Machine& machine, bool force) {
     bool fresh = resized != 0 || shown_.empty();
     resized = 0;
     machine.board.compose_screen(screen_.data());
-    const machine::TextScreen& text = machine.console.text_screen;
-    bool text_shown = machine.display.text_on && machine.text_plane_shown;
-    uint32_t text_drawn = text_shown ? text.changes() + 1 : 0;
+    const machine::TextScreen* text = shown_text(machine);
+    uint32_t text_drawn = text != nullptr ? text->changes() + 1 : 0;
     if (!fresh && screen_ == shown_ && text_drawn == shown_text_) return;
 
-    winsize size{};
-    if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-        size.ws_col = 80;
-        size.ws_row = 24;
-    }
+    const winsize size = terminal_size(out_fd_);
     output_.clear();
     if (fresh) output_ += "\x1b[0m\x1b[2J";
-    append_half_block_picture(screen_.data(), text_shown ? &text : nullptr, size.ws_col, size.ws_row, output_);
+    append_half_block_picture(screen_.data(), text, size.ws_col, size.ws_row, Placement::screen, output_);
     write_all(out_fd_, output_);
     shown_ = screen_;
     shown_text_ = text_drawn;

@@ -81,6 +81,16 @@ public:
         tmux("capture-pane -p -t pane > '" + directory_ + "/pane.txt'");
         return test_support::read_file(directory_ + "/pane.txt");
     }
+    // The plain text of the main screen's history and what the pane shows.
+    std::string history() {
+        tmux("capture-pane -p -S - -t pane > '" + directory_ + "/pane.txt'");
+        return test_support::read_file(directory_ + "/pane.txt");
+    }
+    // "alternate screen, cursor shown": "1 0" while the program has the terminal, "0 1" after.
+    std::string screen_state() {
+        return test_support::command_output("tmux -L " + socket_ + " -f /dev/null display-message -p -t pane "
+                                            "'#{alternate_on} #{cursor_flag}'");
+    }
     // Waits (up to half a minute) until `probe` holds.
     template <typename Probe>
     bool wait_until(Probe probe) {
@@ -191,7 +201,7 @@ TEST_F(TerminalSessionTest, ThePictureShowsInColourCellsAndTheListingAfterIt) {
     machine.machine.front_end = nullptr;
     if (!watch.saw_text_off) GTEST_SKIP() << "the program does not switch the text display off yet";
 
-    pane->start("PIC.JPG");
+    pane->start("--hold=off PIC.JPG");
     // Colour cells on the alternate screen, the listing over them until the text display goes off
     // at line 192.
     ASSERT_TRUE(pane->wait_until([&] {
@@ -245,7 +255,7 @@ TEST_F(TerminalSessionTest, TheListingsShowOverThePictureAndStayOnTheMainScreenA
     std::string transcript = machine.output();
     ASSERT_NE(transcript.find("C.JPG"), std::string::npos);
 
-    pane->start("'*.JPG'");
+    pane->start("--hold=off '*.JPG'");
     // The first picture, 300 x 150, is up with its listing over it.
     ASSERT_TRUE(pane->wait_until([&] {
         return pane->capture().find(COLOUR_CELL) != std::string::npos &&
@@ -284,7 +294,7 @@ TEST_F(TerminalSessionTest, RedirectedOutputGetsTheTranscriptWhileTheTerminalSho
     std::string transcript = shift_jis::to_utf8(machine.machine.console.output());
 
     // Asked for by name: the terminal, though standard output is a file.
-    pane->start("B.JPG > out.txt");
+    pane->start("--hold=off B.JPG > out.txt");
     // The Viewer rings the bell when it starts: the picture is whole.
     ASSERT_TRUE(pane->wait_until([&] { return pane->file("out.txt").ends_with('\a'); }));
     // The terminal is redrawn at most a frame after the bell.
@@ -344,6 +354,60 @@ TEST_F(TerminalSessionTest, AutoOnAPipeOrAFileGivesTheListingAndNothingElse) {
             EXPECT_EQ(written_lines(pane->text()), "");
         }
         EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+int lines_holding(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, text.find('\n', at))) ++count;
+    return count;
+}
+
+TEST_F(TerminalSessionTest, TheLastScreenStaysOnTheMainScreenAboveTheTranscript) {
+    machine.add_file("B.JPG", short_picture(6));
+    machine.add_file("keys.txt", "esc\n");
+    ASSERT_EQ(machine.run({"B.JPG"}), 0);
+    const std::string transcript = written_lines(shift_jis::to_utf8(machine.machine.console.output()));
+    struct Case {
+        int columns, rows;
+        const char* arguments;
+        int picture_rows;  // 0: no last screen
+    };
+    const Case cases[] = {
+        {80, 24, "B.JPG", 23},
+        {200, 60, "B.JPG", 59},
+        {100, 30, "--keys=keys.txt B.JPG", 0},  // a script, not a person
+        {100, 30, "--keys=keys.txt --hold=on B.JPG", 29},
+        {100, 30, "--hold=off B.JPG", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << " " << c.arguments);
+        fs::remove(machine.directory + "/done");
+        pane = std::make_unique<TmuxPane>(machine.directory);
+        pane->resize(c.columns, c.rows);
+        pane->start(c.arguments);
+        const bool scripted = std::string(c.arguments).starts_with("--keys");
+        ASSERT_TRUE(scripted ? pane->wait_until([&] { return pane->finished(); }) : pane->press_until_finished("Escape"))
+            << pane->text();
+        EXPECT_EQ(pane->file("code.txt"), "0\n");
+        EXPECT_EQ(pane->screen_state(), "0 1");
+        EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
+        const std::string history = pane->history();
+        EXPECT_EQ(lines_holding(history, "\xe2\x96\x80"), c.picture_rows) << history;
+        EXPECT_EQ(pane->capture().find(COLOUR_CELL) != std::string::npos, c.picture_rows > 0)
+            << "the picture's last rows still on the screen above the transcript";
+        const std::string lines = written_lines(history);
+        EXPECT_TRUE(lines.ends_with(transcript)) << lines;
+        if (c.picture_rows > 0) {
+            // The listing over the picture, then the transcript under it.
+            const size_t over = history.find("ファイル名 = B.JPG");
+            EXPECT_LT(over, history.find("\xe2\x96\x80", history.find('\n', over)));
+            EXPECT_EQ(lines_holding(history, "ファイル名 = B.JPG"), 2);
+        }
     }
 }
 
