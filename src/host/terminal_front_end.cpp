@@ -31,6 +31,12 @@ struct sigaction previous_winch{};
 
 void on_resize(int) { resized = 1; }
 
+// Resized, or continued after a stop: what the terminal shows is drawn afresh.
+bool redraw_due() {
+    if (continued_since_asked()) resized = 1;
+    return resized != 0;
+}
+
 void write_all(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -112,7 +118,7 @@ void TerminalFrontEnd::wait_for_key(machine::Machine& machine) {
     while (!machine.keyboard.console_key_waiting() && !machine.break_pending) {
         read_keys(machine, KEY_WAIT_TIMEOUT_MS);
         release_taken_key(machine);
-        if (resized != 0) draw(machine, true);
+        if (redraw_due()) draw(machine, true);
     }
 }
 
@@ -172,9 +178,10 @@ void TerminalFrontEnd::show_last_screen(machine::Machine& machine, int /*exit_co
 
 void TerminalFrontEnd::draw(machine::Machine& machine, bool force) {
     auto now = std::chrono::steady_clock::now();
-    if (!force && resized == 0 && !shown_.empty() && now - last_draw_ < DRAW_INTERVAL) return;
+    const bool due = redraw_due();
+    if (!force && !due && !shown_.empty() && now - last_draw_ < DRAW_INTERVAL) return;
     last_draw_ = now;
-    bool fresh = resized != 0 || shown_.empty();
+    bool fresh = due || shown_.empty();
     resized = 0;
     machine.board.compose_screen(screen_.data());
     const machine::TextScreen* text = shown_text(machine);
