@@ -7,8 +7,8 @@ namespace host {
 
 // Saves the modes of the terminal `in_fd`, switches it to raw input (no echo, no line editing,
 // Ctrl-C read as a byte, the suspend key stopping the process; output processing left as it was,
-// so the listing prints as usual) and installs the handlers that give it back. `out_fd` receives the screen switches.
-// False, with nothing changed, when `in_fd` is not a terminal or another takeover is in force.
+// so the listing prints as usual) and installs the handlers that give it back. `out_fd` receives
+// the screen switches. False, with nothing changed, when `in_fd` is not a terminal or another takeover is in force.
 bool take_terminal(int in_fd, int out_fd);
 
 // Shows the alternate screen, cursor hidden (true), or the main screen with the cursor (false).
