@@ -2,187 +2,21 @@
 // was however the program ends.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
-#include <csignal>
-#include <unistd.h>
 
 #include "platform/shift_jis.h"
-#include "support/libjpeg_codec.h"
-#include "support/test_machine.h"
+#include "support/tmux_pane.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+using test_support::COLOUR_CELL;
+using test_support::short_picture;
+using test_support::TmuxPane;
 
-// One tmux server of our own (a fresh one for each pane: a server being killed may still answer),
-// with one pane of 100 x 30 running a shell script.
-class TmuxPane {
-    static inline int panes = 0;
-
-public:
-    explicit TmuxPane(const std::string& directory)
-        : directory_(directory), socket_("mirupix-test-" + std::to_string(getpid()) + "-" + std::to_string(++panes)) {}
-    ~TmuxPane() { tmux("kill-server"); }
-
-    // Runs the program in the pane with these arguments (and redirections): the modes of the
-    // terminal before and after, and the exit code, go to files of the directory. Recorded, every
-    // byte the pane receives goes to recorded(), from before the program starts to after it ends.
-    void start(const std::string& arguments, const std::string& display = "--display=terminal",
-               bool recorded = false) {
-        fs::remove(directory_ + "/recording");
-        fs::remove(directory_ + "/recorded.txt");
-        launch("sh", std::string(recorded ? "while [ ! -e recording ]; do sleep 0.02; done\n" : "") +
-                         "stty -a > before.txt\n"
-                         "'" MIRUPIX_BINARY "' " + display + " " + arguments + "\n"
-                         "echo $? > code.txt\n"
-                         "stty -a > after.txt\n" +
-                         std::string(recorded ? PRINT_END_OF_RECORDING : "") + "touch done\n"
-                         "exec sleep 600\n");
-        if (recorded) {
-            tmux("pipe-pane -t pane \"cat > '" + directory_ + "/recorded.txt'\"");
-            std::ofstream(directory_ + "/recording").close();
-        }
-    }
-    // The same under job control, as a shell's job: when the program stops, the modes it left go
-    // to stopped.txt, and `stopped` exists until continue() has the shell continue it (fg).
-    void start_as_job(const std::string& arguments) {
-        // A function calling itself, not a loop: bash leaves a loop whose command stops.
-        launch("bash", "set -m\n"
-                       "continue_stopped() {\n"
-                       "    [ $1 = 148 ] || return $1\n"  // 128 + SIGTSTP
-                       "    stty -a > stopped.txt\n"
-                       "    touch stopped\n"
-                       "    while [ ! -e go ]; do sleep 0.02; done\n"
-                       "    rm go stopped\n"
-                       "    fg > /dev/null\n"
-                       "    continue_stopped $?\n"
-                       "}\n"
-                       "stty -a > before.txt\n"
-                       "'" MIRUPIX_BINARY "' --display=terminal " + arguments + "\n"
-                       "continue_stopped $?\n"
-                       "echo $? > code.txt\n"
-                       "stty -a > after.txt\n"
-                       "touch done\n"
-                       "exec sleep 600\n");
-    }
-    bool is_stopped() { return fs::exists(directory_ + "/stopped"); }
-    void continue_job() { std::ofstream(directory_ + "/go").close(); }
-    // An interactive shell in the pane, for what only a person's shell shows.
-    void start_shell() { launch("sh", "export PS1='$ '\nexec bash --norc --noprofile -i\n"); }
-    // Everything the pane received in a recorded start, once the run's end has arrived.
-    std::string recorded() {
-        std::string bytes;
-        wait_until([&] {
-            bytes = file("recorded.txt");
-            return bytes.ends_with(END_OF_RECORDING);
-        });
-        return bytes;
-    }
-    void resize(int columns, int rows) {
-        columns_ = columns;
-        rows_ = rows;
-    }
-    void keys(const std::string& keys) { tmux("send-keys -t pane " + keys); }
-    // The modes of the pane's terminal, as `stty -a` in the pane prints them.
-    std::string modes() {
-        return test_support::command_output("stty -a -F " + format("#{pane_tty}")) + "\n";
-    }
-    // The process the pane runs the program in: the child of its first process.
-    pid_t program() {
-        std::string first = format("#{pane_pid}");
-        std::string children = test_support::read_file("/proc/" + first + "/task/" + first + "/children");
-        return children.empty() ? 0 : static_cast<pid_t>(std::stol(children));
-    }
-    // What the pane shows, with its colours as escape sequences.
-    std::string capture() {
-        tmux("capture-pane -e -p -t pane > '" + directory_ + "/pane.txt'");
-        return test_support::read_file(directory_ + "/pane.txt");
-    }
-    // The same as plain text.
-    std::string text() {
-        tmux("capture-pane -p -t pane > '" + directory_ + "/pane.txt'");
-        return test_support::read_file(directory_ + "/pane.txt");
-    }
-    // The plain text of the main screen's history and what the pane shows.
-    std::string history() {
-        tmux("capture-pane -p -S - -t pane > '" + directory_ + "/pane.txt'");
-        return test_support::read_file(directory_ + "/pane.txt");
-    }
-    // "alternate screen, cursor shown": "1 0" while the program has the terminal, "0 1" after.
-    std::string screen_state() { return format("#{alternate_on} #{cursor_flag}"); }
-    std::string format(const std::string& format) {
-        return test_support::command_output("tmux -L " + socket_ + " -f /dev/null display-message -p -t pane '" +
-                                            format + "'");
-    }
-    // Waits (up to half a minute) until `probe` holds.
-    template <typename Probe>
-    bool wait_until(Probe probe) {
-        for (int i = 0; i < 600; ++i) {
-            if (probe()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    bool finished() { return fs::exists(directory_ + "/done"); }
-    // The Viewer drops the keys that come before it starts, so the key is pressed again until
-    // `done` holds; but only every few seconds, since a key taken late would count twice: at the
-    // next file, or echoed onto the main screen after the program gave the terminal back.
-    template <typename Probe>
-    bool press_until(const std::string& key, Probe done) {
-        int polls = 0;
-        return wait_until([&] {
-            if (done()) return true;
-            if (polls++ % 100 == 0) keys(key);
-            return false;
-        });
-    }
-    bool press_until_finished(const std::string& key) {
-        return press_until(key, [this] { return finished(); });
-    }
-    std::string file(const std::string& name) { return test_support::read_file(directory_ + "/" + name); }
-
-private:
-    int tmux(const std::string& command) {
-        return std::system(("tmux -L " + socket_ + " -f /dev/null " + command + " 2>/dev/null").c_str());
-    }
-    // Runs `commands` in the pane with `shell`, in the directory, with no display server, in a
-    // UTF-8 locale (a UTF-8 terminal, and files in UTF-8).
-    void launch(const std::string& shell, const std::string& commands) {
-        std::ofstream script(directory_ + "/run.sh");
-        script << "cd '" << directory_ << "'\n"
-               << "unset DISPLAY WAYLAND_DISPLAY\n"
-               << "export LC_ALL=C.UTF-8\n"
-               << commands;
-        script.close();
-        tmux("new-session -d -x " + std::to_string(columns_) + " -y " + std::to_string(rows_) + " -s pane \"" + shell +
-             " '" + directory_ + "/run.sh'\"");
-    }
-
-    // A title for the pane, which shows nothing, ends a recording (as the script prints it).
-    static constexpr char END_OF_RECORDING[] = "\x1b]2;end of run\a";
-    static constexpr char PRINT_END_OF_RECORDING[] = "printf '\\033]2;end of run\\007'\n";
-    std::string directory_;
-    std::string socket_;
-    int columns_ = 100;
-    int rows_ = 30;
-};
-
-class TerminalSessionTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!have_tmux()) GTEST_SKIP() << "tmux is not installed: no terminal session tests";
-        pane = std::make_unique<TmuxPane>(machine.directory);
-    }
-    test_support::TestMachine machine;  // only for its scratch directory
-    std::unique_ptr<TmuxPane> pane;
-};
+class TerminalSessionTest : public test_support::PaneTest {};
 
 constexpr char TITLE[] = "JPEG Viewer for Chromaplane";
 
@@ -278,16 +112,6 @@ std::string written_lines(const std::string& capture) {
     }
     return lines;
 }
-
-// A picture under 193 lines leaves the text display on: the listing stays over it.
-std::string short_picture(unsigned seed) {
-    test_support::EncodeOptions options;
-    options.width = 300;
-    options.height = 150;
-    return test_support::encode_jpeg(options, test_support::test_pattern(300, 150, 3, seed));
-}
-
-constexpr char COLOUR_CELL[] = "\x1b[38;2;";
 
 TEST_F(TerminalSessionTest, TheListingsShowOverThePictureAndStayOnTheMainScreenAfterTheRun) {
     machine.add_file("B.JPG", short_picture(1));
@@ -452,93 +276,6 @@ TEST_F(TerminalSessionTest, TheLastScreenStaysOnTheMainScreenAboveTheTranscript)
             EXPECT_EQ(lines_holding(history, "ファイル名 = B.JPG"), 2);
         }
     }
-}
-
-}  // namespace
-
-namespace {
-
-// A process stopped by a signal is in state T.
-bool stopped(pid_t pid) {
-    std::string stat = test_support::read_file("/proc/" + std::to_string(pid) + "/stat");
-    size_t name_end = stat.rfind(')');
-    return name_end != std::string::npos && stat.compare(name_end + 2, 1, "T") == 0;
-}
-
-TEST_F(TerminalSessionTest, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
-    machine.add_file("B.JPG", short_picture(7));
-    enum class Stop { key, signal };
-    for (Stop stop : {Stop::key, Stop::signal}) {
-        SCOPED_TRACE(stop == Stop::key ? "Ctrl-Z" : "kill -TSTP");
-        fs::remove(machine.directory + "/done");
-        pane = std::make_unique<TmuxPane>(machine.directory);
-        pane->start_as_job("--hold=off B.JPG");
-        auto picture_up = [&] {
-            return pane->screen_state() == "1 0" && pane->capture().find(COLOUR_CELL) != std::string::npos &&
-                   pane->text().find("ファイル名 = B.JPG") != std::string::npos;
-        };
-        ASSERT_TRUE(pane->wait_until(picture_up)) << pane->text();
-        const pid_t program = pane->program();
-        ASSERT_GT(program, 0);
-        // Twice: the second stop finds the terminal as the first continue left it.
-        for (int round = 0; round < 2; ++round) {
-            SCOPED_TRACE(round);
-            if (stop == Stop::key) pane->keys("C-z");
-            else ASSERT_EQ(kill(program, SIGTSTP), 0);
-            ASSERT_TRUE(pane->wait_until([&] { return pane->is_stopped(); })) << pane->text();
-            EXPECT_TRUE(stopped(program));
-            EXPECT_EQ(pane->screen_state(), "0 1") << "the main screen, the cursor shown";
-            EXPECT_EQ(pane->file("stopped.txt"), pane->file("before.txt")) << "the modes as they were";
-            EXPECT_EQ(pane->capture().find(COLOUR_CELL), std::string::npos);
-            pane->continue_job();
-            EXPECT_TRUE(pane->wait_until(picture_up)) << "drawn again: " << pane->text();
-            EXPECT_NE(pane->modes().find("-icanon"), std::string::npos) << "raw input again";
-        }
-        ASSERT_TRUE(pane->press_until_finished("Escape"));
-        EXPECT_EQ(pane->file("code.txt"), "0\n");
-        EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
-    }
-}
-
-TEST_F(TerminalSessionTest, AStopThatCannotStopLeavesTheRunWithTheTerminal) {
-    // The pane's script is the session's only process group, with no shell to continue it: the
-    // system drops the stop, and the run must go on as it was.
-    machine.add_file("B.JPG", short_picture(9));
-    pane->start("--hold=off B.JPG");
-    auto picture_up = [&] {
-        return pane->screen_state() == "1 0" && pane->capture().find(COLOUR_CELL) != std::string::npos;
-    };
-    ASSERT_TRUE(pane->wait_until(picture_up)) << pane->text();
-    const std::string raw = pane->modes();
-    ASSERT_EQ(kill(pane->program(), SIGTSTP), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(pane->wait_until(picture_up)) << pane->text();
-    EXPECT_EQ(pane->modes(), raw);
-    ASSERT_TRUE(pane->press_until_finished("Escape"));
-    EXPECT_EQ(pane->file("code.txt"), "0\n");
-    EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
-}
-
-TEST_F(TerminalSessionTest, CtrlZAndFgInAShellLeaveTheKeysWorkingAsBefore) {
-    machine.add_file("B.JPG", short_picture(8));
-    pane->start_shell();
-    ASSERT_TRUE(pane->wait_until([&] { return pane->text().find("$") != std::string::npos; }));
-    pane->keys(std::string("\"'") + MIRUPIX_BINARY + "' --display=terminal B.JPG\" Enter");
-    auto picture_up = [&] {
-        return pane->screen_state() == "1 0" && pane->capture().find(COLOUR_CELL) != std::string::npos;
-    };
-    ASSERT_TRUE(pane->wait_until(picture_up)) << pane->text();
-    pane->keys("C-z");
-    ASSERT_TRUE(pane->wait_until([&] {
-        return pane->screen_state() == "0 1" && pane->text().find("Stopped") != std::string::npos;
-    })) << pane->text();
-    pane->keys("fg Enter");
-    ASSERT_TRUE(pane->wait_until(picture_up)) << pane->text();
-    // ESC as a key, taken at once, not echoed and held for a line.
-    ASSERT_TRUE(pane->press_until("Escape", [&] { return pane->screen_state() == "0 1"; })) << pane->text();
-    pane->keys("'echo code=$?' Enter");
-    EXPECT_TRUE(pane->wait_until([&] { return pane->text().find("code=0") != std::string::npos; })) << pane->text();
-    EXPECT_EQ(pane->text().find("^["), std::string::npos);
 }
 
 }  // namespace
