@@ -34,6 +34,9 @@ std::unique_ptr<machine::FrontEnd> open_front_end(const HostSettings& settings, 
             return nullptr;
         }
     }
+    // On a pipe or a file, auto gives the listing alone: the screen on the terminal would fight
+    // the reader of the pipe (less) for it, or hide what the shell shows.
+    if (display == Display::automatic && !TerminalFrontEnd::standard_output_is_controlling_terminal()) return nullptr;
     if (auto terminal = TerminalFrontEnd::open_controlling_terminal()) return terminal;
     if (display == Display::terminal) error = "--display=terminal: there is no terminal (/dev/tty cannot be opened)";
     return nullptr;

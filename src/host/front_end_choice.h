@@ -9,8 +9,8 @@
 
 namespace host {
 
-// auto: the window when a display server answers, else the controlling terminal when the
-// process has one (whatever standard input and output are), else none. nullptr for none; also,
+// auto: the window when a display server answers, else the controlling terminal when standard
+// output is that terminal (whatever standard input is), else none. nullptr for none; also,
 // with the reason in `error`, when the front end asked for by name cannot be had.
 std::unique_ptr<machine::FrontEnd> open_front_end(const HostSettings& settings, std::string& error);
 

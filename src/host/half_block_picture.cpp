@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "machine/board/board_device.h"
@@ -64,14 +65,34 @@ void append_colour(int layer, const Rgb& colour, std::string& out) {
     out += 'm';
 }
 
-// "ESC [ row ; column H", from 0-based cell coordinates.
-void append_position(int row, int column, std::string& out) {
-    out += "\x1b[";
-    append_number(row + 1, out);
-    out += ';';
-    append_number(column + 1, out);
-    out += 'H';
-}
+// Moves the terminal's cursor to 0-based cells: on the whole screen by absolute position, "ESC [
+// row ; column H"; below the cursor, where the rows' place on the screen is not known, by moves
+// from the row the cursor is on, "ESC [ n A" up, "ESC [ n B" down, then "ESC [ column G".
+class CursorMoves {
+public:
+    explicit CursorMoves(Placement placement) : placement_(placement) {}
+    void to(int row, int column, std::string& out) {
+        out += "\x1b[";
+        if (placement_ == Placement::screen) {
+            append_number(row + 1, out);
+            out += ';';
+            append_number(column + 1, out);
+            out += 'H';
+            return;
+        }
+        if (row != row_) {
+            append_number(std::abs(row - row_), out);
+            out += row < row_ ? "A\x1b[" : "B\x1b[";
+            row_ = row;
+        }
+        append_number(column + 1, out);
+        out += 'G';
+    }
+
+private:
+    Placement placement_;
+    int row_ = 0;
+};
 
 // Where the picture lands in a terminal of `columns` x `rows` cells: `width` x `height` target
 // pixels (two a cell down), `cell_rows` cells down, from the cell `left`, `top` (0-based).
@@ -83,7 +104,7 @@ struct HalfBlockLayout {
     int cell_rows = 0;
 };
 
-HalfBlockLayout half_block_layout(int columns, int rows) {
+HalfBlockLayout half_block_layout(int columns, int rows, Placement placement) {
     HalfBlockLayout layout;
     if (columns <= 0 || rows <= 0) return layout;
     layout.width = columns;
@@ -95,7 +116,7 @@ HalfBlockLayout half_block_layout(int columns, int rows) {
     layout.height = std::max(1, layout.height);
     layout.cell_rows = (layout.height + 1) / 2;
     layout.left = (columns - layout.width) / 2;
-    layout.top = (rows - layout.cell_rows) / 2;
+    layout.top = placement == Placement::screen ? (rows - layout.cell_rows) / 2 : 0;
     return layout;
 }
 
@@ -136,8 +157,25 @@ std::vector<PlacedRow> place_text_rows(const TextScreen& text, int columns, cons
     return placed;
 }
 
+// The cells [first, last) of a terminal row beside the picture, less those of its text row: what
+// an earlier frame left there (the text screen is wider than the picture on a short terminal) is
+// erased. Expects the colours reset, as every row leaves them.
+void append_erase(int row, TextSpan cells, TextSpan leave, CursorMoves& cursor, std::string& out) {
+    auto erase = [&](int first, int last) {
+        if (first >= last) return;
+        cursor.to(row, first, out);
+        out += "\x1b[";  // ECH: erases in place, the cursor stays
+        append_number(last - first, out);
+        out += 'X';
+    };
+    if (leave.first >= leave.last) return erase(cells.first, cells.last);
+    erase(cells.first, std::min(cells.last, leave.first));
+    erase(std::max(cells.first, leave.last), cells.last);
+}
+
 // The characters of a placed text row: white, each on the colour of the screen under its cell.
-void append_text_row(const TextScreen& text, const uint8_t* screen, const PlacedRow& placed, std::string& out) {
+void append_text_row(const TextScreen& text, const uint8_t* screen, const PlacedRow& placed, CursorMoves& cursor,
+                     std::string& out) {
     constexpr Rgb WHITE{255, 255, 255};
     const int left = placed.span.first;
     int column = 0;
@@ -145,7 +183,7 @@ void append_text_row(const TextScreen& text, const uint8_t* screen, const Placed
     // One conversion a row: every Shift-JIS character gives one UTF-8 character, U+FFFD for those
     // it lacks. The blank cells before the first character are one byte each.
     std::string characters = shift_jis::to_utf8(std::string_view(text.row_text(placed.text_row)).substr(column));
-    append_position(placed.row, left, out);
+    cursor.to(placed.row, left, out);
     append_colour(38, WHITE, out);
     Rgb background{};
     bool known = false;
@@ -164,7 +202,7 @@ void append_text_row(const TextScreen& text, const uint8_t* screen, const Placed
         column += cells;
         // The terminal may give a character of ambiguous width one cell: the next one goes where
         // the text screen has it.
-        if (cells == 2) append_position(placed.row, left + column - first_column, out);
+        if (cells == 2) cursor.to(placed.row, left + column - first_column, out);
     }
     out += "\x1b[0m";
 }
@@ -172,8 +210,19 @@ void append_text_row(const TextScreen& text, const uint8_t* screen, const Placed
 }  // namespace
 
 void append_half_block_picture(const uint8_t* screen, const machine::TextScreen* text, int columns, int rows,
-                               std::string& out) {
-    const HalfBlockLayout layout = half_block_layout(columns, rows);
+                               Placement placement, std::string& out) {
+    const HalfBlockLayout layout = half_block_layout(columns, rows, placement);
+    if (layout.cell_rows == 0) return;
+    CursorMoves cursor(placement);
+    // The rows the picture takes below the cursor, and the row after it, made first (the screen
+    // scrolls as needed) so that the moves between them stay on the screen.
+    if (placement == Placement::below_cursor) {
+        out += '\r';
+        out.append(static_cast<size_t>(layout.cell_rows), '\n');
+        out += "\x1b[";
+        append_number(layout.cell_rows, out);
+        out += 'A';
+    }
     std::vector<PlacedRow> placed;
     if (text != nullptr) placed = place_text_rows(*text, columns, layout);
     const int width = layout.width;
@@ -184,7 +233,8 @@ void append_half_block_picture(const uint8_t* screen, const machine::TextScreen*
         TextSpan leave;
         for (const PlacedRow& p : placed)
             if (p.row == layout.top + row) leave = p.span;
-        append_position(layout.top + row, layout.left, out);
+        append_erase(layout.top + row, {0, layout.left}, leave, cursor, out);
+        cursor.to(layout.top + row, layout.left, out);
         Span upper = covered(row * 2, height, SCREEN_HEIGHT);
         bool has_lower = row * 2 + 1 < height;
         Span lower = has_lower ? covered(row * 2 + 1, height, SCREEN_HEIGHT) : upper;
@@ -200,7 +250,7 @@ void append_half_block_picture(const uint8_t* screen, const machine::TextScreen*
                 skipped = true;
                 continue;
             }
-            if (skipped) append_position(layout.top + row, x, out);
+            if (skipped) cursor.to(layout.top + row, x, out);
             skipped = false;
             Span xs = covered(column, width, SCREEN_WIDTH);
             Rgb top_colour = average(screen, xs, upper);
@@ -215,9 +265,14 @@ void append_half_block_picture(const uint8_t* screen, const machine::TextScreen*
             out += "\xe2\x96\x80";  // U+2580 UPPER HALF BLOCK
         }
         out += "\x1b[0m";
+        append_erase(layout.top + row, {layout.left + width, columns}, leave, cursor, out);
     }
     if (text != nullptr)
-        for (const PlacedRow& p : placed) append_text_row(*text, screen, p, out);
+        for (const PlacedRow& p : placed) append_text_row(*text, screen, p, cursor, out);
+    if (placement == Placement::below_cursor) {
+        cursor.to(layout.cell_rows - 1, 0, out);
+        out += "\r\n";
+    }
 }
 
 }  // namespace host

@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
         if (screen_taken) held_lines += line;
         else std::fputs(line.c_str(), stderr);
     });
+    if (front_end != nullptr && settings.holds_last_screen()) front_end->show_last_screen(machine, code);
     machine.front_end = nullptr;
 
     // Every way the program ends comes back here; the terminal, given back first, shows what

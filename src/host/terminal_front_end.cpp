@@ -31,6 +31,12 @@ struct sigaction previous_winch{};
 
 void on_resize(int) { resized = 1; }
 
+// Resized, or continued after a stop: what the terminal shows is drawn afresh.
+bool redraw_due() {
+    if (continued_since_asked()) resized = 1;
+    return resized != 0;
+}
+
 void write_all(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -43,6 +49,20 @@ void write_all(int fd, const std::string& text) {
 
 bool is_special(machine::HostKey key) { return key != machine::HostKey::character; }
 
+winsize terminal_size(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        size.ws_col = 80;
+        size.ws_row = 24;
+    }
+    return size;
+}
+
+// The text screen as the monitor shows it, nullptr while it is not shown.
+const machine::TextScreen* shown_text(const machine::Machine& machine) {
+    return machine.display.text_on && machine.text_plane_shown ? &machine.console.text_screen : nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open_controlling_terminal() {
@@ -54,12 +74,16 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open_controlling_terminal() 
         return nullptr;
     }
     front_end->owned_fd_ = terminal;
-    // Standard output is this same terminal when the terminal's session is ours.
-    if (isatty(STDOUT_FILENO) && tcgetsid(STDOUT_FILENO) == getsid(0)) {
+    if (standard_output_is_controlling_terminal()) {
         std::fflush(stdout);
         hold_output(STDOUT_FILENO);
     }
     return front_end;
+}
+
+bool TerminalFrontEnd::standard_output_is_controlling_terminal() {
+    // A terminal whose session is ours is the controlling terminal.
+    return isatty(STDOUT_FILENO) && tcgetsid(STDOUT_FILENO) == getsid(0);
 }
 
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open(int in_fd, int out_fd) {
@@ -94,7 +118,7 @@ void TerminalFrontEnd::wait_for_key(machine::Machine& machine) {
     while (!machine.keyboard.console_key_waiting() && !machine.break_pending) {
         read_keys(machine, KEY_WAIT_TIMEOUT_MS);
         release_taken_key(machine);
-        if (resized != 0) draw(machine, true);
+        if (redraw_due()) draw(machine, true);
     }
 }
 
@@ -142,26 +166,32 @@ void TerminalFrontEnd::release_taken_key(machine::Machine& machine) {
     key_held_ = false;
 }
 
+void TerminalFrontEnd::show_last_screen(machine::Machine& machine, int /*exit_code*/) {
+    machine.board.compose_screen(screen_.data());
+    const winsize size = terminal_size(out_fd_);
+    output_.clear();
+    append_half_block_picture(screen_.data(), shown_text(machine), size.ws_col, size.ws_row - 1, Placement::below_cursor,
+                              output_);
+    show_alternate_screen(false);
+    write_all(out_fd_, output_);
+}
+
 void TerminalFrontEnd::draw(machine::Machine& machine, bool force) {
     auto now = std::chrono::steady_clock::now();
-    if (!force && resized == 0 && !shown_.empty() && now - last_draw_ < DRAW_INTERVAL) return;
+    const bool due = redraw_due();
+    if (!force && !due && !shown_.empty() && now - last_draw_ < DRAW_INTERVAL) return;
     last_draw_ = now;
-    bool fresh = resized != 0 || shown_.empty();
+    bool fresh = due || shown_.empty();
     resized = 0;
     machine.board.compose_screen(screen_.data());
-    const machine::TextScreen& text = machine.console.text_screen;
-    bool text_shown = machine.display.text_on && machine.text_plane_shown;
-    uint32_t text_drawn = text_shown ? text.changes() + 1 : 0;
+    const machine::TextScreen* text = shown_text(machine);
+    uint32_t text_drawn = text != nullptr ? text->changes() + 1 : 0;
     if (!fresh && screen_ == shown_ && text_drawn == shown_text_) return;
 
-    winsize size{};
-    if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-        size.ws_col = 80;
-        size.ws_row = 24;
-    }
+    const winsize size = terminal_size(out_fd_);
     output_.clear();
     if (fresh) output_ += "\x1b[0m\x1b[2J";
-    append_half_block_picture(screen_.data(), text_shown ? &text : nullptr, size.ws_col, size.ws_row, output_);
+    append_half_block_picture(screen_.data(), text, size.ws_col, size.ws_row, Placement::screen, output_);
     write_all(out_fd_, output_);
     shown_ = screen_;
     shown_text_ = text_drawn;

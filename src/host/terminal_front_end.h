@@ -1,7 +1,8 @@
 // The terminal as the monitor and keyboard: the whole run on the terminal's alternate screen,
 // showing the monitor's screen (the picture in half-block cells, the text screen's characters
 // over it while the text display is on); keys from the terminal in raw mode. When the run ends
-// the main screen gets everything the program printed, as it would have without the picture.
+// the main screen gets the last screen, where the host keeps it, and then everything the program
+// printed, as it would have without the picture.
 #pragma once
 
 #include <chrono>
@@ -19,6 +20,8 @@ public:
     // file or a pipe; when it goes to the same terminal, it is held until the run ends. nullptr
     // when the process has no controlling terminal.
     static std::unique_ptr<TerminalFrontEnd> open_controlling_terminal();
+    // Whether standard output is the controlling terminal (not a pipe, a file or another terminal).
+    static bool standard_output_is_controlling_terminal();
     // Takes over the terminal on `in_fd` (keys) and `out_fd` (screen); nullptr when either is
     // not a terminal. The terminal is given back when the front end is destroyed.
     static std::unique_ptr<TerminalFrontEnd> open(int in_fd, int out_fd);
@@ -29,6 +32,10 @@ public:
     void poll(machine::Machine& machine) override;
     void wait_for_key(machine::Machine& machine) override;
     bool driven_by_person() const override { return true; }
+    // Leaves the alternate screen and draws the last screen once on the main screen, below the
+    // cursor, at the terminal's size less the row for what follows; the program's output comes
+    // after it when the terminal is given back.
+    void show_last_screen(machine::Machine& machine, int exit_code) override;
 
 private:
     TerminalFrontEnd(int in_fd, int out_fd);

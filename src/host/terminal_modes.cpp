@@ -1,5 +1,6 @@
 #include "host/terminal_modes.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -16,9 +17,12 @@ namespace {
 struct Takeover {
     volatile sig_atomic_t active = 0;
     volatile sig_atomic_t alternate = 0;
+    volatile sig_atomic_t stopped = 0;    // given back for a stop, to be taken again on continue
+    volatile sig_atomic_t continued = 0;  // taken again since continued_since_asked() last said so
     int in_fd = -1;
     int out_fd = -1;
     termios saved{};
+    termios raw{};
     int held_fd = -1;    // the file descriptor whose output is held, -1 for none
     int saved_fd = -1;   // where it wrote before
     int holding_fd = -1;  // the memory file that holds it
@@ -28,6 +32,8 @@ Takeover takeover;
 
 constexpr int ENDING_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction previous_actions[std::size(ENDING_SIGNALS)];
+struct sigaction previous_stop{};
+struct sigaction previous_continue{};
 
 constexpr char ENTER_ALTERNATE[] = "\x1b[?1049h\x1b[?25l";
 constexpr char LEAVE_ALTERNATE[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
@@ -69,6 +75,54 @@ void on_ending_signal(int signal_number) {
     raise(signal_number);
 }
 
+void install(int signal_number, void (*handler)(int), int flags, struct sigaction* previous) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, previous);
+}
+
+// Raw input again, whatever the shell left the modes in meanwhile; the alternate screen again
+// after a stop; and what the terminal shows is to be drawn afresh.
+void take_again() {
+    if (takeover.active == 0) return;
+    tcsetattr(takeover.in_fd, TCSADRAIN, &takeover.raw);
+    if (takeover.stopped != 0 && takeover.alternate != 0)
+        write_all(takeover.out_fd, ENTER_ALTERNATE, sizeof ENTER_ALTERNATE - 1);
+    takeover.stopped = 0;
+    takeover.continued = 1;
+}
+
+void on_continue(int) {
+    const int saved_errno = errno;
+    take_again();
+    errno = saved_errno;
+}
+
+// The suspend key (Ctrl-Z) or kill -TSTP: the terminal is given back as at the end of the run
+// (the main screen, the cursor, the modes; the held output stays held for the end), and the
+// process stops as it would have without this handler. Async-signal-safe, like on_continue.
+void on_stop(int) {
+    const int saved_errno = errno;
+    if (takeover.active != 0) {
+        takeover.stopped = 1;
+        if (takeover.alternate != 0) write_all(takeover.out_fd, LEAVE_ALTERNATE, sizeof LEAVE_ALTERNATE - 1);
+        tcsetattr(takeover.in_fd, TCSAFLUSH, &takeover.saved);
+    }
+    install(SIGTSTP, SIG_DFL, 0, nullptr);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    // Continued, and on_continue has taken the terminal again; or not stopped at all (a process
+    // group with no shell to continue it drops the stop), and the run goes on with the terminal.
+    take_again();
+    install(SIGTSTP, on_stop, SA_RESTART, nullptr);
+    errno = saved_errno;
+}
+
 }  // namespace
 
 bool take_terminal(int in_fd, int out_fd) {
@@ -80,18 +134,22 @@ bool take_terminal(int in_fd, int out_fd) {
     takeover.saved = modes;
     takeover.alternate = 0;
 
-    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    // The signal keys stay signals but for the interrupt and quit keys, which arrive as bytes
+    // (Ctrl-C is the machine's break key): the suspend key stops the run as it stops any job.
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    modes.c_cc[VINTR] = _POSIX_VDISABLE;
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     modes.c_cc[VMIN] = 0;
     modes.c_cc[VTIME] = 0;
+    takeover.raw = modes;
     if (tcsetattr(in_fd, TCSAFLUSH, &modes) != 0) return false;
     takeover.active = 1;
 
-    struct sigaction action{};
-    action.sa_handler = on_ending_signal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) sigaction(ENDING_SIGNALS[i], &action, &previous_actions[i]);
+    for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i)
+        install(ENDING_SIGNALS[i], on_ending_signal, SA_RESETHAND, &previous_actions[i]);
+    install(SIGTSTP, on_stop, SA_RESTART, &previous_stop);
+    install(SIGCONT, on_continue, SA_RESTART, &previous_continue);
     return true;
 }
 
@@ -118,9 +176,17 @@ bool hold_output(int fd) {
     return true;
 }
 
+bool continued_since_asked() {
+    if (takeover.continued == 0) return false;
+    takeover.continued = 0;
+    return true;
+}
+
 void give_back_terminal() {
     if (takeover.active == 0) return;
     for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) sigaction(ENDING_SIGNALS[i], &previous_actions[i], nullptr);
+    sigaction(SIGTSTP, &previous_stop, nullptr);
+    sigaction(SIGCONT, &previous_continue, nullptr);
     restore_modes();
     takeover.active = 0;
 }

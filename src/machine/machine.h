@@ -35,6 +35,9 @@ public:
     virtual bool driven_by_person() const { return false; }
     // The program opened this file (the host's path, UTF-8) through MS-DOS.
     virtual void file_opened(const std::string& /*host_path*/) {}
+    // The last run has ended with `exit_code`, and the host keeps its screen for the person:
+    // the monitor shows it as the PC-98 left it at the DOS prompt.
+    virtual void show_last_screen(class Machine& /*machine*/, int /*exit_code*/) {}
 };
 
 class Machine {

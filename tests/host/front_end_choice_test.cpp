@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "host/terminal_front_end.h"
+
 namespace {
 
 // The environment without a display server, for the time of one test.
@@ -39,7 +41,8 @@ host::HostSettings showing_on(host::Display display) {
 }
 
 TEST_F(NoDisplayServer, AutoFallsThroughToNoneWithoutAnError) {
-    if (have_controlling_terminal()) GTEST_SKIP() << "run from a terminal: auto would take it";
+    if (host::TerminalFrontEnd::standard_output_is_controlling_terminal())
+        GTEST_SKIP() << "standard output is the terminal: auto would take it";
     std::string error;
     EXPECT_EQ(host::open_front_end(showing_on(host::Display::automatic), error), nullptr);
     EXPECT_EQ(error, "");

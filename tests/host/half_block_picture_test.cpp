@@ -28,7 +28,7 @@ std::vector<uint8_t> quadrants() {
 
 test_support::CellScreen render(const std::vector<uint8_t>& screen, int columns, int rows) {
     std::string out;
-    host::append_half_block_picture(screen.data(), nullptr, columns, rows, out);
+    host::append_half_block_picture(screen.data(), nullptr, columns, rows, host::Placement::screen, out);
     return test_support::play_cells(out, columns, rows);
 }
 
@@ -107,8 +107,8 @@ TEST(HalfBlockPicture, AnOddPictureHeightLeavesTheLastLowerHalfEmpty) {
 TEST(HalfBlockPicture, ATinyOrEmptyTerminalIsHandled) {
     EXPECT_EQ(render(quadrants(), 1, 1).half_blocks(), 1);
     std::string out;
-    host::append_half_block_picture(quadrants().data(), nullptr, 0, 24, out);
-    host::append_half_block_picture(quadrants().data(), nullptr, 80, 0, out);
+    host::append_half_block_picture(quadrants().data(), nullptr, 0, 24, host::Placement::screen, out);
+    host::append_half_block_picture(quadrants().data(), nullptr, 80, 0, host::Placement::screen, out);
     EXPECT_EQ(out, "");
 }
 
@@ -120,7 +120,7 @@ namespace {
 test_support::CellScreen render_with_text(const machine::TextScreen& text, int columns, int rows) {
     std::vector<uint8_t> screen = quadrants();
     std::string out;
-    host::append_half_block_picture(screen.data(), &text, columns, rows, out);
+    host::append_half_block_picture(screen.data(), &text, columns, rows, host::Placement::screen, out);
     return test_support::play_cells(out, columns, rows);
 }
 
@@ -185,11 +185,92 @@ TEST(HalfBlockPicture, NoControlCodeReachesTheTerminalFromTheTextScreen) {
         text.write(&one, 1);
     }
     std::string out;
-    host::append_half_block_picture(quadrants().data(), &text, 80, 25, out);
+    host::append_half_block_picture(quadrants().data(), &text, 80, 25, host::Placement::screen, out);
     for (int second = 0x80; second <= 0x9F; ++second)
         EXPECT_EQ(out.find(std::string{'\xc2', static_cast<char>(second)}), std::string::npos) << second;
     EXPECT_EQ(test_support::play_cells(out, 80, 25).row_text(0).substr(0, 9), "\xef\xbf\xbd" "\xef\xbf\xbd" "｡")
         << "0x80 and 0xA0 have no character";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HalfBlockPicture, TextBesideAShortTerminalsPictureIsErasedWhenTheTextGoes) {
+    // A short terminal's picture is narrower than the text screen's 80 columns: the text reaches
+    // the cells beside it, which the picture alone must not leave holding bits of the listing.
+    struct Case {
+        int columns, rows;
+        int picture_columns;
+    };
+    const Case cases[] = {{80, 24, 76}, {100, 20, 64}, {120, 10, 32}};
+    std::string lines;
+    for (int line = 0; line < 25; ++line) lines += (line > 0 ? "\n" : "") + std::string(79, static_cast<char>('A' + line));
+    const machine::TextScreen text = text_of(lines);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+        std::string out;
+        host::append_half_block_picture(quadrants().data(), &text, c.columns, c.rows, host::Placement::screen, out);
+        const auto with_text = test_support::play_cells(out, c.columns, c.rows);
+        for (int row = 0; row < c.rows; ++row) ASSERT_EQ(with_text.row_text(row).size(), 79u) << row;
+        host::append_half_block_picture(quadrants().data(), nullptr, c.columns, c.rows, host::Placement::screen, out);
+        const auto cells = test_support::play_cells(out, c.columns, c.rows);
+        EXPECT_EQ(cells.half_blocks(), c.picture_columns * c.rows);
+        for (int row = 0; row < c.rows; ++row) EXPECT_EQ(cells.row_text(row), "") << row;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HalfBlockPicture, BelowTheCursorTheSameCellsFromTheCursorsRowAndTheCursorOnTheRowAfter) {
+    // The picture below the cursor is the picture a screen of its own rows shows; the terminal
+    // scrolls it up as far as it and the row after it need.
+    struct Case {
+        int columns, rows;  // the size the picture is drawn for
+        int picture_rows;   // the rows it takes
+        int screen_rows;    // the terminal's
+        int cursor_row;     // where the cursor stands before
+        int top;            // the picture's first row after
+    };
+    const Case cases[] = {
+        {100, 29, 29, 30, 0, 0},
+        {100, 29, 29, 30, 20, 0},  // scrolled up 20 rows
+        {64, 40, 20, 24, 3, 3},    // a tall terminal: not centred down
+        {64, 40, 20, 24, 5, 3},
+        {80, 23, 23, 24, 23, 0},
+    };
+    const machine::TextScreen text = text_of("MIRUPIX\nファイル名 = A.JPG\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << " from row " << c.cursor_row);
+        std::string reference;
+        host::append_half_block_picture(quadrants().data(), &text, c.columns, c.picture_rows, host::Placement::screen,
+                                        reference);
+        const auto expected = test_support::play_cells(reference, c.columns, c.picture_rows);
+        // What an earlier command left on the screen, then the cursor at the start of a row.
+        std::string out;
+        for (int row = 0; row < c.screen_rows; ++row) out += "\x1b[" + std::to_string(row + 1) + ";1Hearlier";
+        out += "\x1b[" + std::to_string(c.cursor_row + 1) + ";1H";
+        host::append_half_block_picture(quadrants().data(), &text, c.columns, c.rows, host::Placement::below_cursor, out);
+        out += "@";
+        const auto cells = test_support::play_cells(out, c.columns, c.screen_rows);
+        for (int row = 0; row < c.picture_rows; ++row)
+            for (int column = 0; column < c.columns; ++column) {
+                const auto& got = cells.at(column, c.top + row);
+                const auto& want = expected.at(column, row);
+                ASSERT_EQ(got.half_block, want.half_block) << column << "," << row;
+                ASSERT_EQ(got.character, want.character) << column << "," << row;
+                if (want.half_block) {
+                    ASSERT_EQ(got.foreground, want.foreground) << column << "," << row;
+                    ASSERT_EQ(got.background, want.background) << column << "," << row;
+                }
+            }
+        EXPECT_EQ(cells.at(0, c.top + c.picture_rows).character, "@") << "the cursor at the start of the row after";
+        if (c.top > 0) {
+            EXPECT_EQ(cells.row_text(c.top - 1), "earlier") << "what was above stays";
+        }
+    }
 }
 
 }  // namespace

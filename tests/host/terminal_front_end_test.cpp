@@ -211,3 +211,36 @@ TEST_F(TerminalFrontEndTest, OnlyATerminalCanBeTakenOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TerminalFrontEndTest, TheLastScreenIsDrawnOnceOnTheMainScreenBelowTheCursor) {
+    auto front_end = host::TerminalFrontEnd::open(slave, slave);
+    ASSERT_NE(front_end, nullptr);
+    std::string title = shift_jis::from_utf8("JPEG Viewer\nファイル名 = A.JPG\n");
+    machine.console.write(title.data(), title.size());
+    front_end->poll(machine);
+    screen_output();
+
+    front_end->show_last_screen(machine, 3);
+    std::string shown = screen_output();
+    const std::string leaving = "\x1b[0m\x1b[?25h" + std::string(LEAVE_ALTERNATE);
+    ASSERT_EQ(shown.find(leaving), 0u) << "first the main screen, the cursor shown";
+    size_t after_leaving = leaving.size();
+    ASSERT_LT(after_leaving, shown.size()) << "the main screen left: " << shown.size() << " bytes";
+    EXPECT_EQ(shown.find("\x1b[2J"), std::string::npos) << "the main screen is not cleared";
+    // From the cursor's row down: 24 rows less the one after the picture, 73 x 23 cells from
+    // column 3; the text's first two rows over its first 8 and 15 columns.
+    auto cells = test_support::play_cells(shown.substr(after_leaving), 80, 24);
+    EXPECT_EQ(cells.half_blocks(), 73 * 23 - 8 - 15);
+    EXPECT_EQ(cells.row_text(0), "JPEG Viewer");
+    EXPECT_EQ(cells.row_text(1), "ファイル名 = A.JPG");
+    EXPECT_TRUE(cells.at(3, 22).half_block);
+    EXPECT_FALSE(cells.at(3, 23).half_block);
+
+    front_end.reset();
+    EXPECT_EQ(screen_output().find("\xe2\x96\x80"), std::string::npos) << "drawn once";
+    EXPECT_TRUE(same_modes(modes(), before));
+}
+
+}  // namespace

@@ -2,105 +2,21 @@
 // was however the program ends.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 #include "platform/shift_jis.h"
-#include "support/libjpeg_codec.h"
-#include "support/test_machine.h"
+#include "support/tmux_pane.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+using test_support::COLOUR_CELL;
+using test_support::short_picture;
+using test_support::TmuxPane;
 
-// One tmux server of our own (a fresh one for each pane: a server being killed may still answer),
-// with one pane of 100 x 30 running a shell script.
-class TmuxPane {
-    static inline int panes = 0;
-
-public:
-    explicit TmuxPane(const std::string& directory)
-        : directory_(directory), socket_("mirupix-test-" + std::to_string(getpid()) + "-" + std::to_string(++panes)) {}
-    ~TmuxPane() { tmux("kill-server"); }
-
-    // Runs the program in the pane with these arguments (and redirections): the modes of the
-    // terminal before and after, and the exit code, go to files of the directory.
-    void start(const std::string& arguments, const std::string& display = "--display=terminal") {
-        std::ofstream script(directory_ + "/run.sh");
-        script << "cd '" << directory_ << "'\n"
-               << "unset DISPLAY WAYLAND_DISPLAY\n"
-               << "export LC_ALL=C.UTF-8\n"  // a UTF-8 terminal, and files in UTF-8
-               << "stty -a > before.txt\n"
-               << "'" << MIRUPIX_BINARY << "' " << display << " " << arguments << "\n"
-               << "echo $? > code.txt\n"
-               << "stty -a > after.txt\n"
-               << "touch done\n"
-               << "exec sleep 600\n";
-        script.close();
-        tmux("new-session -d -x 100 -y 30 -s pane \"sh '" + directory_ + "/run.sh'\"");
-    }
-    void keys(const std::string& keys) { tmux("send-keys -t pane " + keys); }
-    // What the pane shows, with its colours as escape sequences.
-    std::string capture() {
-        tmux("capture-pane -e -p -t pane > '" + directory_ + "/pane.txt'");
-        return test_support::read_file(directory_ + "/pane.txt");
-    }
-    // The same as plain text.
-    std::string text() {
-        tmux("capture-pane -p -t pane > '" + directory_ + "/pane.txt'");
-        return test_support::read_file(directory_ + "/pane.txt");
-    }
-    // Waits (up to half a minute) until `probe` holds.
-    template <typename Probe>
-    bool wait_until(Probe probe) {
-        for (int i = 0; i < 600; ++i) {
-            if (probe()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    bool finished() { return fs::exists(directory_ + "/done"); }
-    // The Viewer drops the keys that come before it starts, so the key is pressed again until
-    // `done` holds; but only every few seconds, since a key taken late would count twice: at the
-    // next file, or echoed onto the main screen after the program gave the terminal back.
-    template <typename Probe>
-    bool press_until(const std::string& key, Probe done) {
-        int polls = 0;
-        return wait_until([&] {
-            if (done()) return true;
-            if (polls++ % 100 == 0) keys(key);
-            return false;
-        });
-    }
-    bool press_until_finished(const std::string& key) {
-        return press_until(key, [this] { return finished(); });
-    }
-    std::string file(const std::string& name) { return test_support::read_file(directory_ + "/" + name); }
-
-private:
-    int tmux(const std::string& command) {
-        return std::system(("tmux -L " + socket_ + " -f /dev/null " + command + " 2>/dev/null").c_str());
-    }
-    std::string directory_;
-    std::string socket_;
-};
-
-class TerminalSessionTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!have_tmux()) GTEST_SKIP() << "tmux is not installed: no terminal session tests";
-        pane = std::make_unique<TmuxPane>(machine.directory);
-    }
-    test_support::TestMachine machine;  // only for its scratch directory
-    std::unique_ptr<TmuxPane> pane;
-};
+class TerminalSessionTest : public test_support::PaneTest {};
 
 constexpr char TITLE[] = "JPEG Viewer for Chromaplane";
 
@@ -162,7 +78,7 @@ TEST_F(TerminalSessionTest, ThePictureShowsInColourCellsAndTheListingAfterIt) {
     machine.machine.front_end = nullptr;
     if (!watch.saw_text_off) GTEST_SKIP() << "the program does not switch the text display off yet";
 
-    pane->start("PIC.JPG");
+    pane->start("--hold=off PIC.JPG");
     // Colour cells on the alternate screen, the listing over them until the text display goes off
     // at line 192.
     ASSERT_TRUE(pane->wait_until([&] {
@@ -197,16 +113,6 @@ std::string written_lines(const std::string& capture) {
     return lines;
 }
 
-// A picture under 193 lines leaves the text display on: the listing stays over it.
-std::string short_picture(unsigned seed) {
-    test_support::EncodeOptions options;
-    options.width = 300;
-    options.height = 150;
-    return test_support::encode_jpeg(options, test_support::test_pattern(300, 150, 3, seed));
-}
-
-constexpr char COLOUR_CELL[] = "\x1b[38;2;";
-
 TEST_F(TerminalSessionTest, TheListingsShowOverThePictureAndStayOnTheMainScreenAfterTheRun) {
     machine.add_file("B.JPG", short_picture(1));
     machine.add_file("C.JPG", short_picture(2));
@@ -216,7 +122,7 @@ TEST_F(TerminalSessionTest, TheListingsShowOverThePictureAndStayOnTheMainScreenA
     std::string transcript = machine.output();
     ASSERT_NE(transcript.find("C.JPG"), std::string::npos);
 
-    pane->start("'*.JPG'");
+    pane->start("--hold=off '*.JPG'");
     // The first picture, 300 x 150, is up with its listing over it.
     ASSERT_TRUE(pane->wait_until([&] {
         return pane->capture().find(COLOUR_CELL) != std::string::npos &&
@@ -269,8 +175,8 @@ TEST_F(TerminalSessionTest, RedirectedOutputGetsTheTranscriptWhileTheTerminalSho
     // In UTF-8, as a file gets it under the pane's UTF-8 locale.
     std::string transcript = shift_jis::to_utf8(machine.machine.console.output());
 
-    // auto, with no display server: the terminal, though standard output is a file.
-    pane->start("B.JPG > out.txt", "");
+    // Asked for by name: the terminal, though standard output is a file.
+    pane->start("--hold=off B.JPG > out.txt");
     // The Viewer rings the bell when it starts: the picture is whole.
     ASSERT_TRUE(pane->wait_until([&] { return pane->file("out.txt").ends_with('\a'); }));
     // The terminal is redrawn at most a frame after the bell.
@@ -284,6 +190,107 @@ TEST_F(TerminalSessionTest, RedirectedOutputGetsTheTranscriptWhileTheTerminalSho
     EXPECT_EQ(pane->file("out.txt"), transcript);
     EXPECT_EQ(pane->text().find("B.JPG"), std::string::npos) << "the listing went to the file alone";
     EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TerminalSessionTest, AutoOnAPipeOrAFileGivesTheListingAndNothingElse) {
+    machine.add_file("B.JPG", short_picture(5));
+    ASSERT_EQ(machine.run({"B.JPG"}), 0);
+    const std::string transcript = shift_jis::to_utf8(machine.machine.console.output());
+    struct Case {
+        const char* redirection;
+        const char* on_the_pane;  // what the pane shows, from the pipe's reader
+        const char* quit;         // the key that ends the reader
+    };
+    const Case cases[] = {
+        {"| cat", TITLE, ""},
+        {"> list.txt", "", ""},
+        {"| less", TITLE, "q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        fs::remove(machine.directory + "/done");
+        fs::remove(machine.directory + "/list.txt");
+        pane = std::make_unique<TmuxPane>(machine.directory);
+        // auto, with no display server.
+        pane->start(std::string("B.JPG ") + c.redirection, "", true);
+        if (*c.on_the_pane != '\0') {
+            ASSERT_TRUE(pane->wait_until([&] { return pane->text().find(c.on_the_pane) != std::string::npos; }))
+                << pane->text();
+        }
+        if (*c.quit != '\0') pane->keys(c.quit);
+        ASSERT_TRUE(pane->wait_until([&] { return pane->finished(); })) << pane->text();
+        EXPECT_EQ(pane->file("code.txt"), "0\n");
+        const std::string received = pane->recorded();
+        EXPECT_EQ(received.find(COLOUR_CELL), std::string::npos) << "no picture on the terminal";
+        EXPECT_EQ(received.find("\x1b[?25l"), std::string::npos) << "the cursor never hidden";
+        if (std::string(c.redirection) == "| cat") {
+            EXPECT_EQ(received.find("\x1b[?1049h"), std::string::npos) << "no alternate screen";
+            EXPECT_EQ(written_lines(pane->text()), written_lines(transcript));
+        }
+        if (std::string(c.redirection) == "> list.txt") {
+            EXPECT_EQ(pane->file("list.txt"), transcript);
+            EXPECT_EQ(written_lines(pane->text()), "");
+        }
+        EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+int lines_holding(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, text.find('\n', at))) ++count;
+    return count;
+}
+
+TEST_F(TerminalSessionTest, TheLastScreenStaysOnTheMainScreenAboveTheTranscript) {
+    machine.add_file("B.JPG", short_picture(6));
+    machine.add_file("keys.txt", "esc\n");
+    ASSERT_EQ(machine.run({"B.JPG"}), 0);
+    const std::string transcript = written_lines(shift_jis::to_utf8(machine.machine.console.output()));
+    struct Case {
+        int columns, rows;
+        const char* arguments;
+        int picture_rows;  // 0: no last screen
+    };
+    const Case cases[] = {
+        {80, 24, "B.JPG", 23},
+        {200, 60, "B.JPG", 59},
+        {100, 30, "--keys=keys.txt B.JPG", 0},  // a script, not a person
+        {100, 30, "--keys=keys.txt --hold=on B.JPG", 29},
+        {100, 30, "--hold=off B.JPG", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << " " << c.arguments);
+        fs::remove(machine.directory + "/done");
+        pane = std::make_unique<TmuxPane>(machine.directory);
+        pane->resize(c.columns, c.rows);
+        pane->start(c.arguments);
+        const bool scripted = std::string(c.arguments).starts_with("--keys");
+        ASSERT_TRUE(scripted ? pane->wait_until([&] { return pane->finished(); }) : pane->press_until_finished("Escape"))
+            << pane->text();
+        EXPECT_EQ(pane->file("code.txt"), "0\n");
+        EXPECT_EQ(pane->screen_state(), "0 1");
+        EXPECT_EQ(pane->file("after.txt"), pane->file("before.txt"));
+        const std::string history = pane->history();
+        EXPECT_EQ(lines_holding(history, "\xe2\x96\x80"), c.picture_rows) << history;
+        EXPECT_EQ(pane->capture().find(COLOUR_CELL) != std::string::npos, c.picture_rows > 0)
+            << "the picture's last rows still on the screen above the transcript";
+        const std::string lines = written_lines(history);
+        EXPECT_TRUE(lines.ends_with(transcript)) << lines;
+        if (c.picture_rows > 0) {
+            // The listing over the picture, then the transcript under it.
+            const size_t over = history.find("ファイル名 = B.JPG");
+            EXPECT_LT(over, history.find("\xe2\x96\x80", history.find('\n', over)));
+            EXPECT_EQ(lines_holding(history, "ファイル名 = B.JPG"), 2);
+        }
+    }
 }
 
 }  // namespace

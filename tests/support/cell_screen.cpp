@@ -1,5 +1,6 @@
 #include "support/cell_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/shift_jis.h"
@@ -56,6 +57,12 @@ CellScreen play_cells(std::string_view output, int columns, int rows) {
                 column = (params[0] > 0 ? params[0] : 1) - 1;
             } else if (final_byte == 'J' && params[0] == 2) {
                 for (Cell& cell : screen.cells) cell = {};
+            } else if (final_byte == 'A' || final_byte == 'B') {
+                int moves = std::max(params[0], 1);
+                row = std::clamp(final_byte == 'A' ? row - moves : row + moves, 0, rows - 1);
+            } else if (final_byte == 'X') {
+                for (int n = std::max(params[0], 1), x = column; n > 0 && x < columns; --n, ++x)
+                    if (row < rows) screen.cells[static_cast<size_t>(row * columns + x)] = {};
             } else if (final_byte == 'm') {
                 for (size_t i = 0; i < params.size(); ++i) {
                     if (params[i] == 0) {
@@ -81,6 +88,18 @@ CellScreen play_cells(std::string_view output, int columns, int rows) {
         } else if (output.substr(at, 3) == "\xe2\x96\x80") {
             put(true);
             at += 3;
+        } else if (output[at] == '\r') {
+            column = 0;
+            ++at;
+        } else if (output[at] == '\n') {
+            // A line feed at the last row scrolls the screen up a row.
+            if (row + 1 < rows) {
+                ++row;
+            } else {
+                screen.cells.erase(screen.cells.begin(), screen.cells.begin() + columns);
+                screen.cells.resize(static_cast<size_t>(columns * rows));
+            }
+            ++at;
         } else if (output[at] == '\x1b') {
             at += 2;  // a two-byte escape
         } else {

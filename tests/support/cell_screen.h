@@ -31,9 +31,10 @@ struct CellScreen {
     std::string row_text(int row) const;
 };
 
-// Understands cursor positioning (CSI row;column H, CSI column G), SGR 0, 38;2;r;g;b,
-// 48;2;r;g;b and 49, erase (CSI 2 J) and U+2580; other sequences are skipped, other characters
-// (one UTF-8 sequence each) take one cell.
+// Understands cursor positioning (CSI row;column H, CSI column G, CSI n A and B, carriage return,
+// line feed, which scrolls at the last row), SGR 0, 38;2;r;g;b, 48;2;r;g;b and 49, erase (CSI 2 J,
+// CSI n X) and U+2580; other sequences are skipped, other characters (one UTF-8 sequence each)
+// take one cell. The cursor starts at the top left.
 CellScreen play_cells(std::string_view output, int columns, int rows);
 
 }  // namespace test_support
