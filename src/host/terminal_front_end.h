@@ -29,6 +29,7 @@ public:
     void poll(machine::Machine& machine) override;
     void wait_for_key(machine::Machine& machine) override;
     bool driven_by_person() const override { return true; }
+    void file_read(machine::Machine& machine) override { poll(machine); }
 
 private:
     TerminalFrontEnd(int in_fd, int out_fd);

@@ -35,6 +35,10 @@ public:
     virtual bool driven_by_person() const { return false; }
     // The program opened this file (the host's path, UTF-8) through MS-DOS.
     virtual void file_opened(const std::string& /*host_path*/) {}
+    // The program reads its file, where it may go on for long without a console call: a front
+    // end whose person can break (the window's close button, Ctrl-C at a raw terminal) looks at
+    // its input here, as at a poll. It is no console call: key scripts do not count it.
+    virtual void file_read(class Machine& /*machine*/) {}
 };
 
 class Machine {
@@ -72,7 +76,8 @@ public:
     // Done as the next run starts, so that a test still sees what a run left.
     void take_back_last_process();
 
-    // Called at the console calls: runs the break handler, or ends the run, when a break is due.
+    // Called at the console calls, and at file reads as MS-DOS with BREAK=ON does: runs the
+    // break handler, or ends the run, when a break is due.
     void notice_break();
 
     // What ended the last run, for a host that runs the program once for each of several files;
