@@ -176,6 +176,17 @@ TEST_F(Binary, HostOutputsThatCannotBeWrittenAreRefusedBeforeTheRun) {
     EXPECT_FALSE(std::filesystem::exists(t.directory + "/s.png"));
 }
 
+// /dev/full opens, so the check before the run lets it pass; the writing at the end fails, and
+// the host says so in its own words alone, the PNG library's complaint kept off the terminal.
+TEST_F(Binary, AnOutputThatFailsAtTheEndIsReportedOnceInTheHostsWords) {
+    t.add_file("PIC.jpg", "\xFF\xD8\xFF\xD9");
+    for (const char* option : {"--snapshot=/dev/full", "--frame-dump=/dev/full"}) {
+        Process p = run_binary(t.directory, {option, "--display=none", "-w0", "PIC"});
+        EXPECT_EQ(p.code, 2) << option;
+        EXPECT_EQ(p.err, "mirupix: cannot write /dev/full\n") << option;
+    }
+}
+
 TEST_F(Binary, PicturesAndPortTraceAreWrittenAtTheEnd) {
     // The usage path ends the program at once; the files come all the same.
     Process p = run_binary(t.directory, {"--port-trace=t.txt", "--snapshot=s.png", "--frame-dump=f.png"});
