@@ -1,5 +1,6 @@
 #include "fuzz_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -92,6 +93,15 @@ const std::string& own_directory() {
     return directory.path;
 }
 
+// Named to sort behind F1.JPG, F2.JPG and F3.JPG: the search must pass over the first two and
+// the open refuse the third, without waiting or reading, wherever the run stands.
+void add_no_files(const std::string& directory) {
+    if (::mkfifo((directory + "/F1P.JPG").c_str(), 0600) != 0) broken("no FIFO for the run");
+    std::filesystem::create_directory(directory + "/F2D.JPG");
+    std::ofstream(directory + "/F3H.JPG").close();
+    std::filesystem::resize_file(directory + "/F3H.JPG", uintmax_t{1} << 40);
+}
+
 }  // namespace
 
 void broken(const char* rule, const std::string& details) {
@@ -112,6 +122,7 @@ int run_program_on_files(const RunSettings& settings, const std::vector<std::str
     for (size_t n = 0; n < files.size(); ++n)
         std::ofstream(directory + "/F" + std::to_string(n + 1) + ".JPG", std::ios::binary)
             .write(files[n].data(), static_cast<std::streamsize>(files[n].size()));
+    add_no_files(directory);
     machine::Machine machine;
     machine.files.current_directory = directory;
     return run_on(settings, machine, "*.JPG");

@@ -33,7 +33,9 @@ struct RunSettings {
 int run_program_on(const RunSettings& settings, std::string_view file);
 
 // The same for one run over several files: F1.JPG, F2.JPG ... in a directory of their own,
-// named to the program as "*.JPG", so that they run in this order on one run's state.
+// named to the program as "*.JPG", so that they run in this order on one run's state. Behind
+// the first three files the pattern also matches what is no JPEG file a run could read: a FIFO
+// with no writer, a directory, and a sparse file of 1 TiB, too large for MS-DOS.
 int run_program_on_files(const RunSettings& settings, const std::vector<std::string_view>& files);
 
 // Aborts with the rule and its details, for the fuzzer to keep the input.

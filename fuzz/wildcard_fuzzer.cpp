@@ -1,5 +1,6 @@
 // One wildcard run over two to four files in one directory, as "*.JPG" finds them: tables,
-// restart interval and the board carried from file to file as the run leaves them. Input:
+// restart interval and the board carried from file to file as the run leaves them, and among
+// them a FIFO, a directory and a file of 1 TiB that the run must pass over. Input:
 // two option bytes (run_options.h), then the files, each after the first behind FILE_SEPARATOR
 // (in the dictionary); an input of one file runs it twice. With the Viewer on, SPACE goes on to
 // the next file.

@@ -25,6 +25,7 @@ struct PngLibrary {
     decltype(&png_write_row) write_row;
     decltype(&png_write_end) write_end;
     decltype(&png_destroy_write_struct) destroy_write_struct;
+    decltype(&png_longjmp) longjmp;
 };
 
 const PngLibrary* png_library(const char*& error) {
@@ -38,10 +39,19 @@ const PngLibrary* png_library(const char*& error) {
                    look_up(library, "png_write_info", calls.write_info) &&
                    look_up(library, "png_write_row", calls.write_row) &&
                    look_up(library, "png_write_end", calls.write_end) &&
-                   look_up(library, "png_destroy_write_struct", calls.destroy_write_struct);
+                   look_up(library, "png_destroy_write_struct", calls.destroy_write_struct) &&
+                   look_up(library, "png_longjmp", calls.longjmp);
         },
         error);
 }
+
+// libpng's own handlers print "libpng error: ..." on standard error beside the host's message,
+// which already says what could not be written; these say nothing. An error must not return.
+void quiet_error(png_structp png, png_const_charp) {
+    const char* error = nullptr;
+    png_library(error)->longjmp(png, 1);
+}
+void quiet_warning(png_structp, png_const_charp) {}
 
 bool write_png(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rgb) {
     const char* error = nullptr;
@@ -50,7 +60,7 @@ bool write_png(const std::string& path, uint32_t width, uint32_t height, const u
     const PngLibrary& lib = *png_calls;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    png_structp png = lib.create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = lib.create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     png_infop info = png != nullptr ? lib.create_info_struct(png) : nullptr;
     bool written = false;
     // What png_jmpbuf does, through the library's call.

@@ -36,6 +36,7 @@ public:
     // cursor, at the terminal's size less the row for what follows; the program's output comes
     // after it when the terminal is given back.
     void show_last_screen(machine::Machine& machine, int exit_code) override;
+    void file_read(machine::Machine& machine) override { poll(machine); }
 
 private:
     TerminalFrontEnd(int in_fd, int out_fd);

@@ -28,6 +28,7 @@ public:
     void poll(machine::Machine& machine) override;
     void wait_for_key(machine::Machine& machine) override;
     bool driven_by_person() const override { return true; }
+    void file_read(machine::Machine& machine) override { poll(machine); }
     // The title names the file being shown: "MIRUPIX — name.jpg".
     void file_opened(const std::string& host_path) override;
 

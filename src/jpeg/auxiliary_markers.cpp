@@ -47,8 +47,8 @@ void parse_app0() {
     uint16_t length = read_segment_head();
     if (state.info_level >= 2) app::print("APP0: length=%u\n", length);
     if (state.info_level < 3) return;
-    // An APP0 too short for the identifier and the two version bytes is not taken for JFIF:
-    // the bytes behind it in param_buffer are left over from earlier segments.
+    // An APP0 too short for the identifier and the two version bytes is not taken for JFIF,
+    // though the zeros behind it would complete the identifier.
     static constexpr uint8_t JFIF[5] = {'J', 'F', 'I', 'F', 0};
     if (length >= 7 && std::memcmp(state.param_buffer, JFIF, sizeof JFIF) == 0) {
         app::print("    : JFIF Version %d.%d\n", state.param_buffer[5], state.param_buffer[6]);

@@ -1,5 +1,7 @@
 #include "jpeg/byte_reader.h"
 
+#include <cstring>
+
 #include "app/exit_codes.h"
 #include "app/way_out.h"
 #include "platform/platform.h"
@@ -35,8 +37,15 @@ int16_t refill_or_end() {
     return *state.next_byte++;
 }
 
+// The rest of param_buffer is cleared behind the segment, so that a segment shorter than its
+// fields reads zeros where its bytes are missing: the buffer is shared, and what the path, the
+// fit writer's scratch row or an earlier segment left in it would otherwise decide the missing
+// fields, differently in each output mode. Clearing here, once, covers every segment reader,
+// where checking lengths would have to be done, the same way, in each of them; the 4 KiB cost
+// once per segment, against a whole file read byte by byte.
 void read_bytes(uint16_t n) {
     for (uint16_t i = 0; i < n; ++i) state.param_buffer[i] = read_byte();
+    std::memset(state.param_buffer + n, 0, sizeof state.param_buffer - n);
 }
 
 void skip_bytes(uint16_t n) {

@@ -17,7 +17,7 @@ inline uint8_t read_byte() {
     return *state.next_byte++;
 }
 
-// n bytes into param_buffer from its start; n is at most SEGMENT_LIMIT.
+// n bytes into param_buffer from its start, zeros behind them; n is at most SEGMENT_LIMIT.
 void read_bytes(uint16_t n);
 void skip_bytes(uint16_t n);
 

@@ -158,6 +158,7 @@ int16_t DosFiles::open_read(const char* sjis_path) {
     if (fd < 0) return -1;
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<uint64_t>(status.st_size) > MOST_FILE_BYTES ||
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return -1;
@@ -169,19 +170,22 @@ int16_t DosFiles::open_read(const char* sjis_path) {
 int16_t DosFiles::read(int16_t handle, uint8_t* buffer, uint16_t count) {
     OpenFile* file = open_file(handle);
     if (file == nullptr) return -1;
-    if (file->memory != nullptr) {
-        size_t done = std::min<size_t>(count, file->memory->size() - file->position);
-        std::memcpy(buffer, file->memory->data() + file->position, done);
-        file->position += done;
-        return static_cast<int16_t>(done);
-    }
     size_t done = 0;
-    while (done < count) {
-        ssize_t got = ::read(file->host_fd, buffer + done, count - done);
-        if (got < 0) return -1;
-        if (got == 0) break;
-        done += static_cast<size_t>(got);
+    if (file->memory != nullptr) {
+        done = std::min<size_t>(count, file->memory->size() - file->position);
+        std::memcpy(buffer, file->memory->data() + file->position, done);
+    } else {
+        // The whole count is asked for even near the end of what is handed out: some files of
+        // /proc refuse a read of a length they do not expect.
+        while (done < count) {
+            ssize_t got = ::read(file->host_fd, buffer + done, count - done);
+            if (got < 0) return -1;
+            if (got == 0) break;
+            done += static_cast<size_t>(got);
+        }
     }
+    done = static_cast<size_t>(std::min<uint64_t>(done, MOST_FILE_BYTES - file->position));
+    file->position += done;
     return static_cast<int16_t>(done);
 }
 

@@ -20,7 +20,12 @@ public:
     DosFiles(const DosFiles&) = delete;
     DosFiles& operator=(const DosFiles&) = delete;
 
-    // -1 when the path names nothing, or something other than a file.
+    // MS-DOS holds a file's size and position in 32 bits: no file of 4 GiB or more opens, and no
+    // more than this is read of any file, whatever size it reports (/proc/self/pagemap reports
+    // none and reads on for hundreds of GiB).
+    static constexpr uint64_t MOST_FILE_BYTES = 0xFFFFFFFF;
+
+    // -1 when the path names nothing, something other than a file, or a file too large.
     int16_t open_read(const char* sjis_path);
     int16_t read(int16_t handle, uint8_t* buffer, uint16_t count);
     void close(int16_t handle);
@@ -51,7 +56,7 @@ private:
     struct OpenFile {
         int host_fd = -1;                     // a host file, or
         const std::string* memory = nullptr;  // a memory file
-        size_t position = 0;                  // of a memory file
+        uint64_t position = 0;                // bytes handed out so far
         bool open() const { return host_fd >= 0 || memory != nullptr; }
     };
     OpenFile* open_file(int16_t handle);

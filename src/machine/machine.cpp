@@ -27,6 +27,9 @@ void Machine::notice_break() {
     run_marks.break_taken = true;
     constexpr int SIGINT_NUMBER = 2;
     if (break_handler != nullptr) break_handler(SIGINT_NUMBER);
+    // No handler of the program's (a break while the first file is still read, before any
+    // display set-up): MS-DOS ends the process itself and takes back what it held as it does so.
+    take_back_last_process();
     throw ProgramExit{SIGINT_NUMBER};
 }
 

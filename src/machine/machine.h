@@ -38,6 +38,10 @@ public:
     // The last run has ended with `exit_code`, and the host keeps its screen for the person:
     // the monitor shows it as the PC-98 left it at the DOS prompt.
     virtual void show_last_screen(class Machine& /*machine*/, int /*exit_code*/) {}
+    // The program reads its file, where it may go on for long without a console call: a front
+    // end whose person can break (the window's close button, Ctrl-C at a raw terminal) looks at
+    // its input here, as at a poll. It is no console call: key scripts do not count it.
+    virtual void file_read(class Machine& /*machine*/) {}
 };
 
 class Machine {
@@ -75,7 +79,8 @@ public:
     // Done as the next run starts, so that a test still sees what a run left.
     void take_back_last_process();
 
-    // Called at the console calls: runs the break handler, or ends the run, when a break is due.
+    // Called at the console calls, and at file reads as MS-DOS with BREAK=ON does: runs the
+    // break handler, or ends the run, when a break is due.
     void notice_break();
 
     // What ended the last run, for a host that runs the program once for each of several files;

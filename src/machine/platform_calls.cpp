@@ -29,8 +29,13 @@ int16_t dos_open_read(const char* path) {
     return handle;
 }
 
+// A program that reads a long file (one without a start of image is read to its end) makes no
+// console call meanwhile; the break key must reach it all the same.
 int16_t dos_read(int16_t handle, uint8_t* buffer, uint16_t count) {
-    return other_dos_service().files.read(handle, buffer, count);
+    auto& m = other_dos_service();
+    if (m.front_end != nullptr) m.front_end->file_read(m);
+    m.notice_break();
+    return m.files.read(handle, buffer, count);
 }
 
 void dos_close(int16_t handle) { other_dos_service().files.close(handle); }

@@ -13,7 +13,8 @@ namespace platform {
 
 // Open for reading in binary mode (3Dh). Returns the handle, or -1 when the file cannot be opened.
 int16_t dos_open_read(const char* path);
-// Read (3Fh): the number of bytes read, 0 at end of file, -1 on a read error.
+// Read (3Fh): the number of bytes read, 0 at end of file, -1 on a read error. A pending break
+// is noticed here too, as MS-DOS does with BREAK=ON.
 int16_t dos_read(int16_t handle, uint8_t* buffer, uint16_t count);
 void dos_close(int16_t handle);
 

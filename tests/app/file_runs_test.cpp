@@ -1,5 +1,6 @@
 // The file name and the runs over one file or a wildcard, through whole runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -143,6 +144,19 @@ TEST_F(WildcardRun, RunsEveryMatchingOrdinaryFileInSortedOrder) {
     EXPECT_EQ(announced(t.output()), (std::vector<std::string>{"a.jpg", "b.JPG", "c.jpg"}));
     // An empty line stands before each further file's listing; the Viewer rings the bell between.
     EXPECT_NE(t.output().find("a.jpg\n画像のないデータです。\n\a\nファイル名 = b.JPG\n画像のないデータです。\n\a\nファイル名 = c.jpg\n"), std::string::npos) << t.output();
+    EXPECT_EQ(t.machine.files.open_count(), 0);
+}
+
+// A FIFO with no writer and a directory are no ordinary files, and a file of 1 TiB is too large
+// for MS-DOS to open: the run passes over all three, at once, wherever they stand.
+TEST_F(WildcardRun, AFifoADirectoryAndAFileTooLargeArePassedOver) {
+    ASSERT_EQ(::mkfifo((t.directory + "/a0.jpg").c_str(), 0600), 0);
+    t.add_file("b0.jpg", "");
+    std::filesystem::resize_file(t.directory + "/b0.jpg", uintmax_t{1} << 40);  // sparse
+    press(t, "space space space");
+    EXPECT_EQ(t.run({"*.jpg"}), 0);
+    EXPECT_EQ(announced(t.output()), (std::vector<std::string>{"a.jpg", "b.JPG", "c.jpg"}));
+    EXPECT_EQ(t.output().find(CANNOT_OPEN), std::string::npos) << t.output();
     EXPECT_EQ(t.machine.files.open_count(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,12 +24,14 @@ struct Process {
 // Runs the binary in `directory` with arguments (passed as they are, byte for byte) under the
 // environment settings `environment` ("LC_ALL=C.UTF-8"), away from any display server and, in a
 // session of its own, from the controlling terminal, so that neither a window nor the terminal
-// front end takes a developer's screen. A run that hangs is ended after a minute.
+// front end takes a developer's screen. A run that hangs is ended after a minute, or as `timeout`
+// gives it (the arguments of timeout(1): "--preserve-status -s INT 0.5" is a Ctrl-C after half
+// a second, and the program's own exit status).
 Process run_binary(const std::string& directory, const std::vector<std::string>& arguments,
-                   const std::string& environment = "") {
+                   const std::string& environment = "", const std::string& timeout = "60") {
     std::string err_file = directory + "/.stderr";
     std::string command = "cd '" + directory + "' && setsid -w env -u DISPLAY -u WAYLAND_DISPLAY " + environment +
-                          " timeout 60 '" MIRUPIX_BINARY "'";
+                          " timeout " + timeout + " '" MIRUPIX_BINARY "'";
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " 2>'" + err_file + "' </dev/null";
     Process process{-1, "", ""};
@@ -249,6 +252,17 @@ TEST_F(Binary, HostOutputsThatCannotBeWrittenAreRefusedBeforeTheRun) {
     EXPECT_FALSE(std::filesystem::exists(t.directory + "/s.png"));
 }
 
+// /dev/full opens, so the check before the run lets it pass; the writing at the end fails, and
+// the host says so in its own words alone, the PNG library's complaint kept off the terminal.
+TEST_F(Binary, AnOutputThatFailsAtTheEndIsReportedOnceInTheHostsWords) {
+    t.add_file("PIC.jpg", "\xFF\xD8\xFF\xD9");
+    for (const char* option : {"--snapshot=/dev/full", "--frame-dump=/dev/full"}) {
+        Process p = run_binary(t.directory, {option, "--display=none", "-w0", "PIC"});
+        EXPECT_EQ(p.code, 2) << option;
+        EXPECT_EQ(p.err, "mirupix: cannot write /dev/full\n") << option;
+    }
+}
+
 TEST_F(Binary, PicturesAndPortTraceAreWrittenAtTheEnd) {
     // The usage path ends the program at once; the files come all the same.
     Process p = run_binary(t.directory, {"--port-trace=t.txt", "--snapshot=s.png", "--frame-dump=f.png"});
@@ -309,6 +323,20 @@ TEST_F(Binary, KeyScriptsThatAreNoRegularFileOrTooLargeAreRefused) {
         EXPECT_TRUE(holds(p.err, c.error_holds)) << p.err;
         EXPECT_EQ(p.out, "");
     }
+}
+
+// SIGINT, as a shell's Ctrl-C sends it, ends a run that reads a long file (one without a start
+// of image is read to its end: seconds for the longest file MS-DOS holds) within a fraction of
+// a second, with the break's exit code.
+TEST_F(Binary, SigintEndsTheReadingOfALongFile) {
+    t.add_file("LONG.jpg", "");
+    std::filesystem::resize_file(t.directory + "/LONG.jpg", 0xFFFFFFFF);  // sparse
+    const auto start = std::chrono::steady_clock::now();
+    Process p = run_binary(t.directory, {"--display=none", "LONG"}, "", "--preserve-status -s INT 0.5");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(p.code, 2) << p.out;
+    EXPECT_TRUE(p.out.ends_with("ファイル名 = LONG.jpg\n")) << p.out;
+    EXPECT_EQ(p.err, "mirupix: LONG: the break key ended the run (exit 2)\n");
 }
 
 }  // namespace

@@ -32,9 +32,13 @@ TEST_F(TerminalSessionTest, EveryWayOutLeavesTheTerminalAsItWas) {
         {"usage", "", false, "1"},
         {"file not found", "NOTHERE.JPG", false, "2"},
         {"break key", "PIC.JPG", true, "2"},
+        // No start of image: read to its end, for seconds, unless the break key reaches the read.
+        {"break key while a long file is read", "LONG.JPG", true, "2"},
     };
     machine.add_file("keys.txt", "space\n");
     machine.add_file("PIC.JPG", std::string("\xff\xd8\xff\xd9", 4));
+    machine.add_file("LONG.JPG", "");
+    fs::resize_file(machine.directory + "/LONG.JPG", 0xFFFFFFFF);  // sparse
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(machine.directory + "/done");

@@ -171,15 +171,22 @@ TEST_F(WindowFrontEndTest, KeysOfTheWindowReachTheKeyboard) {
     }
 }
 
+// While the Viewer waits, and while the program reads its file (a long one without a start of
+// image is read for seconds without a console call).
 TEST_F(WindowFrontEndTest, ClosingTheWindowIsTheBreakKey) {
     auto window = open(1);
     ASSERT_NE(window, nullptr);
-    machine::Machine machine;
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-    window->wait_for_key(machine);
-    EXPECT_TRUE(machine.break_pending);
+    for (bool reading : {false, true}) {
+        machine::Machine machine;
+        SDL_Event event{};
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+        if (reading)
+            window->file_read(machine);
+        else
+            window->wait_for_key(machine);
+        EXPECT_TRUE(machine.break_pending) << (reading ? "at a file read" : "at a key wait");
+    }
 }
 
 TEST_F(WindowFrontEndTest, AWholeRunInTheWindowWithAKeyScript) {

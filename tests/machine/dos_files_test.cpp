@@ -1,6 +1,7 @@
 #include "machine/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -129,6 +130,48 @@ TEST(DosFiles, MemoryFilesOpenByTheirPathAndReadApartFromEachOther) {
     platform::FindRecord record;
     ASSERT_TRUE(files.find_first("*.JPG", 0, record));
     EXPECT_FALSE(files.find_next(record)) << "the search sees the disk's file alone";
+}
+
+// Sparse: the sizes cost no disk.
+TEST(DosFiles, AFileOf4GiBOrMoreDoesNotOpen) {
+    TestMachine t;
+    struct Case {
+        const char* name;
+        uintmax_t size;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"LAST.JPG", machine::DosFiles::MOST_FILE_BYTES, true},
+        {"FOUR.JPG", machine::DosFiles::MOST_FILE_BYTES + 1, false},
+        {"TERA.JPG", uintmax_t{1} << 40, false},
+    };
+    for (const Case& c : cases) {
+        t.add_file(c.name, "");
+        std::filesystem::resize_file(t.directory + "/" + c.name, c.size);
+        const int16_t handle = t.machine.files.open_read(c.name);
+        EXPECT_EQ(handle >= 0, c.opens) << c.name;
+        t.machine.files.close(handle);
+    }
+    EXPECT_EQ(t.machine.files.open_count(), 0);
+}
+
+// A file that reports no size and reads on for hundreds of GiB ends where MS-DOS's file
+// position would overflow.
+TEST(DosFiles, NoMoreThan4GiBLessOneByteIsReadOfAnyFile) {
+    const char* endless = "/proc/self/pagemap";
+    if (::access(endless, R_OK) != 0) GTEST_SKIP() << "no " << endless;
+    TestMachine t;
+    std::filesystem::create_symlink(endless, t.directory + "/MAP.JPG");
+    const int16_t handle = t.machine.files.open_read("MAP.JPG");
+    ASSERT_GE(handle, 0);
+    static uint8_t buffer[16384];
+    uint64_t total = 0;
+    int16_t got;
+    while ((got = t.machine.files.read(handle, buffer, sizeof buffer)) > 0) total += static_cast<uint64_t>(got);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(total, machine::DosFiles::MOST_FILE_BYTES);
+    EXPECT_EQ(t.machine.files.read(handle, buffer, sizeof buffer), 0);
+    t.machine.files.close(handle);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Runs that could loop or wait for ever end: the largest picture a frame header admits over the
 // data of a small one, in every output mode and with -y; a Viewer whose keys run out; a name
-// that opens something other than a file.
+// that opens something other than a file, or a file too large for MS-DOS; a break while a long
+// file is read.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,9 +12,12 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 
+#include "machine/dos_files.h"
 #include "output/picture_runs.h"
 #include "support/board_clean.h"
+#include "support/give_back.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -77,6 +81,70 @@ TEST(Hangs, ANameOfAFifoADeviceOrADirectoryIsAFileThatCannotBeOpened) {
         EXPECT_EQ(run.get(), 2);
         EXPECT_TRUE(t.output().ends_with("ＪＰＥＧファイルをオープンできません。\n")) << t.output();
         EXPECT_EQ(t.machine.files.open_count(), 0);
+    }
+}
+
+TEST(Hangs, AFileOf4GiBOrMoreCannotBeOpened) {
+    TestMachine t;
+    t.add_file("HUGE.jpg", "");
+    std::filesystem::resize_file(t.directory + "/HUGE.jpg", uintmax_t{1} << 40);  // sparse
+    EXPECT_EQ(t.run({"-c0", "HUGE"}), 2);
+    EXPECT_TRUE(t.output().ends_with("ＪＰＥＧファイルをオープンできません。\n")) << t.output();
+}
+
+// Asked at every file read; the person closes the window at the nth.
+class WindowClosedWhileReading : public machine::FrontEnd {
+public:
+    static constexpr int CLOSED_AT = 2000;  // 32 MiB into the file
+    void poll(machine::Machine&) override {}
+    void wait_for_key(machine::Machine& m) override { m.keyboard.key_down(machine::HostKey::character, ' '); }
+    void file_read(machine::Machine& m) override {
+        if (++reads == CLOSED_AT) m.break_pending = true;
+    }
+    int reads = 0;
+};
+
+// The longest file MS-DOS holds, all zeros but for what it starts with: read at disk speed to
+// its end, it takes seconds. A break from the host (Ctrl-C, SIGINT), or one that the front end
+// gives at a read, ends the run at the next block read, before any display set-up or after it.
+TEST(Hangs, ABreakEndsTheReadingOfALongFileAtOnce) {
+    const std::string picture = encode(SAMPLINGS[2], 32, 32);
+    struct Case {
+        const char* what;
+        std::string start;
+        std::vector<std::string> arguments;
+        bool from_front_end;
+    };
+    const Case cases[] = {
+        {"no start of image", "", {"-c0", "LONG"}, false},
+        {"no start of image, the window closed", "", {"-c0", "LONG"}, true},
+        {"-y: the search for a further image", picture, {"-c0", "-y", "-w0", "LONG"}, false},
+        {"-y: the search for a further image, the window closed", picture, {"-c0", "-y", "-w0", "LONG"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine t;
+        const test_support::KeyAssignments users = test_support::give_user_assignments(t.machine.keyboard);
+        t.add_file("LONG.jpg", c.start);
+        std::filesystem::resize_file(t.directory + "/LONG.jpg", machine::DosFiles::MOST_FILE_BYTES);
+        WindowClosedWhileReading window;
+        if (c.from_front_end) t.machine.front_end = &window;
+        std::future<int> run = std::async(std::launch::async, [&] { return t.run(c.arguments); });
+        if (!c.from_front_end) {
+            ASSERT_EQ(run.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout) << "ended unbroken";
+            t.machine.break_pending = true;
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+        EXPECT_EQ(run.get(), 2) << t.output();
+        t.machine.front_end = nullptr;
+        if (c.from_front_end) {
+            EXPECT_EQ(window.reads, WindowClosedWhileReading::CLOSED_AT);
+        }
+        EXPECT_EQ(t.output().find("ＪＰＥＧファイルが途中で終りました"), std::string::npos) << t.output();
+        EXPECT_EQ(test_support::left_held(t.machine, users), "");
+        EXPECT_FALSE(t.machine.break_pending);
     }
 }
 

@@ -22,15 +22,15 @@ std::string messages(const std::string& sjis_output) {
     return kept;
 }
 
-}  // namespace
-
-std::string mode_disagreement(const std::vector<ModeRun>& runs) {
+// The first run that differs from the first run in its exit code or, when messages_agree, in
+// its messages, and how; "" when none does.
+std::string disagreement(const std::vector<ModeRun>& runs, bool messages_agree) {
     if (runs.empty()) return {};
     const ModeRun& first = runs.front();
     const std::string expected = messages(first.output);
     for (const ModeRun& run : runs) {
         const std::string got = messages(run.output);
-        if (run.exit_code == first.exit_code && got == expected) continue;
+        if (run.exit_code == first.exit_code && (!messages_agree || got == expected)) continue;
         std::ostringstream how;
         how << first.mode << " ends with " << first.exit_code << ", " << run.mode << " with " << run.exit_code
             << "\n--- " << first.mode << "\n" << expected << "--- " << run.mode << "\n" << got;
@@ -38,5 +38,11 @@ std::string mode_disagreement(const std::vector<ModeRun>& runs) {
     }
     return {};
 }
+
+}  // namespace
+
+std::string mode_disagreement(const std::vector<ModeRun>& runs) { return disagreement(runs, true); }
+
+std::string exit_code_disagreement(const std::vector<ModeRun>& runs) { return disagreement(runs, false); }
 
 }  // namespace test_support
