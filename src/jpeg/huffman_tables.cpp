@@ -59,9 +59,9 @@ void build_table(HuffTable& table, const uint8_t* counts, const uint8_t* symbols
         }
     }
     table.loaded = -1;
-    // One-eighth size keeps no AC coefficient, so it never needs the pair lookahead: left empty,
-    // its entries send every code the one-at-a-time way.
-    fill_lookahead(table, table_class, state.output_mode != output::MODE_EIGHTH);
+    // A mode that keeps no AC coefficient never needs the pair lookahead: left empty, its
+    // entries send every code the one-at-a-time way.
+    fill_lookahead(table, table_class, !output::output_mode(state.output_mode).dc_terms_only);
     if (had_pairs && !table.pair_lookahead_filled) std::memset(table.pair_lookahead, 0, sizeof table.pair_lookahead);
 }
 
