@@ -20,7 +20,19 @@ using output::OutputMode;
 using test_support::Picture;
 using test_support::Rgb;
 
-using OutputModeTable = test_support::PictureRuns;
+constexpr int FRAME_WIDTH = 640;
+
+class OutputModeTable : public test_support::PictureRuns {
+protected:
+    // The frame's first `lines` lines, FRAME_WIDTH pixels each.
+    Picture frame_lines(int lines) const {
+        Picture held{FRAME_WIDTH, lines, {}};
+        for (int y = 0; y < lines; ++y)
+            for (int x = 0; x < FRAME_WIDTH; ++x)
+                for (uint8_t byte : frame(x, y)) held.rgb.push_back(byte);
+        return held;
+    }
+};
 
 // Bright colours everywhere: a part pixel at the edge of a fitted picture is still not black,
 // so black in the cleared frame is only where nothing was drawn.
@@ -40,23 +52,24 @@ std::string mode_option(const OutputMode& mode) { return "-m" + std::to_string(m
 
 bool is_grey(Rgb p) { return p[0] == p[1] && p[1] == p[2]; }
 
-// 721 x 600 in MCUs of 16 x 16, into a frame of 640 x 808 (-l640) entered at column 50 (-o50):
-// full size is cut by the frame and starts at its offset, on the MCU's edge at 48 where blocks
-// are drawn straight; the reduced sizes fit the frame and start at 0. Half size drops the odd
-// last column. The Viewer, zoomed to x8 (50 lines on view) and scrolled to the bottom edge, has
-// the picture's last line at the bottom of the screen.
+// 721 x 600 in MCUs of 16 x 16, into a frame of 640 x 808 (-l640), entered at column 50 (-o50)
+// and at 0: full size is cut by the frame and starts at the offset, on the MCU's edge at 48
+// where blocks are drawn straight; the reduced sizes fit the frame and start at 0 whatever the
+// offset. Half size drops the odd last column. The Viewer, zoomed to x8 (50 lines on view) and
+// scrolled to the bottom edge, has the picture's last line at the bottom of the screen.
 TEST_F(OutputModeTable, EachRowDrawsThePictureItsRowDescribes) {
-    constexpr int WIDTH = 721, HEIGHT = 600, FRAME_WIDTH = 640;
+    constexpr int WIDTH = 721, HEIGHT = 600;
     const std::string jpeg = bright_picture(WIDTH, HEIGHT);
-    const Picture colour = test_support::core_picture(jpeg);
-    const Picture grey = test_support::core_picture(jpeg, test_support::CoreConversion::monochrome);
     for (const OutputMode& mode : OUTPUT_MODES) {
         SCOPED_TRACE(mode_option(mode));
+        const int16_t scale = output::fit_scale(mode.reduction, WIDTH, HEIGHT);
+        const int drawn_width = output::drawn_columns(mode.reduction, WIDTH, scale);
+        const int width = std::min(drawn_width, FRAME_WIDTH);
+        const int lines = output::drawn_lines(mode.reduction, HEIGHT, scale);
+        ASSERT_EQ(run(jpeg, {"-w0", "-c2", "-l640", mode_option(mode)}), 0) << t->output();
+        const Picture from_column_0 = frame_lines(lines);
         ASSERT_EQ(run(jpeg, {"-c2", "-l640", "-o50", mode_option(mode)}, "rollup rollup rollup 2 esc"), 0)
             << t->output();
-        const int16_t scale = output::fit_scale(mode.reduction, WIDTH, HEIGHT);
-        const int width = std::min<int>(output::drawn_columns(mode.reduction, WIDTH, scale), FRAME_WIDTH);
-        const int lines = output::drawn_lines(mode.reduction, HEIGHT, scale);
 
         for (int y = 0; y < lines; ++y) {
             ASSERT_NE(frame(width - 1, y), (Rgb{0, 0, 0})) << "line " << y;
@@ -72,8 +85,12 @@ TEST_F(OutputModeTable, EachRowDrawsThePictureItsRowDescribes) {
         }
         EXPECT_EQ(all_grey, mode.drops_colour);
 
-        if (mode.reduction == output::Reduction::none)
-            expect_frame_holds(mode.drops_colour ? grey : colour, 0, mode.draws_blocks ? 48 : 50, FRAME_WIDTH);
+        const int first = drawn_width > FRAME_WIDTH ? (mode.draws_blocks ? 48 : 50) : 0;
+        for (int y = 0; y < lines; y += 5)
+            for (int x = 0; x + first < FRAME_WIDTH; ++x) {
+                const uint8_t* want = from_column_0.at(x + first, y);
+                ASSERT_EQ(frame(x, y), (Rgb{want[0], want[1], want[2]})) << "pixel " << x << ", " << y;
+            }
 
         const std::string listed = "縮小サイズ = " + std::to_string(width) + " X " + std::to_string(lines) + "\n";
         EXPECT_EQ(t->output().find(mode.lists_size ? listed : "縮小サイズ") != std::string::npos, mode.lists_size)
