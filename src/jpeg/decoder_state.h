@@ -116,8 +116,8 @@ struct DecoderState {
     HuffTable dc_tables[2];      // ids 0 and 1
     HuffTable ac_tables[2];      // ids 0 and 1
 
-    // ---- Entropy decoding: jpeg/bit_reader, jpeg/auxiliary_markers (DRI); for each image
-    // (clear_for_image) the four start again with the DC predictors ---------------------------
+    // ---- Entropy decoding: jpeg/bit_reader, jpeg/auxiliary_markers (DRI) ---------------------
+    // All four start again for each image, with the DC predictors (clear_for_image).
     uint16_t bit_buffer;         // the bits read ahead, lowest bit_count of them not yet used
     int16_t bit_count;           // unused bits in bit_buffer
     int16_t restart_interval;    // MCUs per restart interval, 0 for none
@@ -135,8 +135,8 @@ struct DecoderState {
     int16_t scale_x;         // horizontal reduction of the fit modes, in 1/128
     int16_t scale_y;         // vertical reduction of the fit modes, in 1/128
 
-    // ---- Fit modes: output/fit_writer; through every image of a file, for each file from zero
-    // (clear_for_file) --------------------------------------------------------------------------
+    // ---- Fit modes: output/fit_writer --------------------------------------------------------
+    // They run on through the images of a file, and start from zero for each file (clear_for_file).
     int16_t fit_row_phase;                 // vertical accumulator, in 1/128 of a line
     int16_t fit_rows_out;                  // output lines written so far
     uint16_t column_sums[FIT_COLUMNS][3];  // the pending fitted line: each column's red, green and blue,
