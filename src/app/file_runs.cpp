@@ -56,16 +56,6 @@ void run_file(char* path, bool first) {
     give_back();
 }
 
-void reset_for_next_file() {
-    jpeg::reset_entropy_state();
-    state.ems_handle = 0;
-    state.bytes_left = 0;
-    state.fit_row_phase = 0;
-    state.fit_rows_out = 0;
-    state.image_top = 0;
-    std::memset(state.column_sums, 0, sizeof state.column_sums);
-}
-
 void run_single_file(const FileName& name) { run_file(join(path_buffer(), name.text, name.extension), true); }
 
 void run_wildcard(const FileName& name) {
@@ -84,7 +74,7 @@ void run_wildcard(const FileName& name) {
     while (state.last_key != ESC_KEY && platform::dos_find_next(found)) {
         state.output_mode = output_mode;
         state.screen_offset = screen_offset;
-        reset_for_next_file();
+        jpeg::clear_for_file();
         run_file(join(path_buffer(), prefix, found.name), false);
     }
 }

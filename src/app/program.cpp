@@ -28,16 +28,9 @@ void print_banner() { print("JPEG Viewer for Chromaplane  Ver 1.04 , simulated P
 }  // namespace
 
 // Each module keeps its run's statics in one record with its values at process start, and
-// puts them back by assignment. The decoder state, some 34 pages of which a run uses about two
-// thirds, is handed back to the host the first time, so that those a run leaves alone are never
-// touched; a further run of the process writes zeros into the pages it already has.
+// puts them back by assignment; the decoder state clears itself.
 void reset_program_state() {
-    static bool first_run = true;
-    if (first_run)
-        platform::zero_by_releasing_pages(&jpeg::state, sizeof jpeg::state);
-    else
-        jpeg::state = jpeg::DecoderState{};
-    first_run = false;
+    jpeg::clear_for_run();
     reset_console_control();
     reset_way_out();
     board::reset_board_driver();

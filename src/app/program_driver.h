@@ -13,7 +13,6 @@ constexpr int16_t ESC_KEY = 0x1B;
 // when it did not fit its room, which counts as a file that cannot be opened; once open, it is
 // made printable where it lies (decoding overwrites its room anyway).
 void run_file(char* path, bool first);
-void reset_for_next_file();
 void run_single_file(const FileName& name);
 void run_wildcard(const FileName& name);
 // The board handed back after the last file, as the exit mode says.

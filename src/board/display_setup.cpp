@@ -61,27 +61,13 @@ void clear_frame() {
 void reset_display_setup() { run = RunState{}; }
 
 PictureSize picture_size(int16_t& output_mode, int16_t image_width, int16_t image_height) {
-    const int32_t w = image_width;
-    const int32_t h = image_height;
-    int32_t s = 0;
-    switch (output_mode) {
-    case output::MODE_HALF:
-        return {w / 2, h / 2, 0};
-    case output::MODE_EIGHTH:
-        return {(w + 7) / 8, (h + 7) / 8, 0};
-    case output::MODE_FIT_WIDTH:
-        if (w <= 640) break;
-        s = 81920 / w;
-        return {(s * w + 127) / 128, (s * h + 127) / 128, static_cast<int16_t>(s)};
-    case output::MODE_FIT_SCREEN:
-        if (w <= 640 && h <= 400) break;
-        s = std::min(81920 / w, 51200 / h);
-        return {(s * w + 127) / 128, (s * h + 127) / 128, static_cast<int16_t>(s)};
-    default:
-        return {w, h, 0};
-    }
-    output_mode = output::MODE_COLOUR;
-    return {w, h, 0};
+    const output::Reduction reduction = output::output_mode(output_mode).reduction;
+    const int16_t scale = output::fit_scale(reduction, image_width, image_height);
+    // A fit mode whose picture needs no reduction draws it as colour full size.
+    if (scale == 0 && (reduction == output::Reduction::fit_width || reduction == output::Reduction::fit_screen))
+        output_mode = output::MODE_COLOUR;
+    const output::Reduction drawn = output::output_mode(output_mode).reduction;
+    return {output::drawn_columns(drawn, image_width, scale), output::drawn_lines(drawn, image_height, scale), scale};
 }
 
 FrameSize choose_frame_size(int32_t picture_width, int16_t max_frame_width) {
@@ -119,14 +105,13 @@ void setup_display() {
     configure_frame();
     if (state.clear_mode == 2 || (state.clear_mode == 1 && (picture.width < 640 || picture.lines < 400))) clear_frame();
 
+    const output::OutputMode& mode = output::output_mode(state.output_mode);
     state.screen_offset = settle_screen_offset(state.screen_offset, picture.width, frame.width,
-                                               static_cast<int16_t>(8 * state.max_h_samp),
-                                               state.output_mode == output::MODE_BLOCK);
+                                               static_cast<int16_t>(8 * state.max_h_samp), mode.draws_blocks);
 
-    const int16_t mode = state.output_mode;
-    if (mode == output::MODE_FIT_WIDTH || mode == output::MODE_FIT_SCREEN) state.scale_x = state.scale_y = picture.scale;
-    if (mode == output::MODE_HALF || mode == output::MODE_FIT_WIDTH || mode == output::MODE_FIT_SCREEN)
-        app::print("縮小サイズ = %d X %d\n", state.display_width, state.display_height);
+    // Only a fit mode that reduces has a scale; the fit writers and the Viewer read it.
+    if (picture.scale != 0) state.scale_x = state.scale_y = picture.scale;
+    if (mode.lists_size) app::print("縮小サイズ = %d X %d\n", state.display_width, state.display_height);
 
     app::take_over_keys();
 }

@@ -1,7 +1,9 @@
 // The program's one global record: options, frame and scan headers, tables, bit-reader and
 // restart state, the block array of one MCU, the band row pointers, display geometry, EMS
-// fields and the file buffers. Cleared to zero bytes as a whole when a run starts; the fields
-// of one file's decoding start again by reset_entropy_state.
+// fields and the file buffers. What starts again, and when, is cleared by the functions below
+// the record, each beside the others: the whole of it for a run, the fields of one file's
+// reading and drawing for a further file, those of one image's decoding for a further image;
+// and a Huffman table's slot for a new definition.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,7 @@ struct ComponentInfo {
     int16_t h_samp;    // horizontal sampling factor, 1 to 4
     int16_t v_samp;    // vertical sampling factor, 1 to 4
     int16_t quant_id;  // quantisation table, 0 to 3
-    int16_t dc_pred;   // DC predictor; zeroed at each new image, each new file and each restart
+    int16_t dc_pred;   // DC predictor; zeroed for each image (clear_for_image) and at each restart
 };
 
 // One component of the scan header. Written by the scan header parser.
@@ -63,9 +65,9 @@ struct HuffTable {
     uint16_t lookahead[1 << LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
     bool pair_lookahead_filled;  // written whole by the definition in the slot; all zero when not
     bool skip_lookahead_filled;  // written whole for the definition in the slot, at its first scan that drops codes
-    // The two largest, last: a definition starts again from zero only the fields before them, and
-    // each is written where it is used, so that the pages of one a run never uses (any of a DC
-    // slot, the skip lookahead of a run that drops no codes) are never touched.
+    // The two largest, last: a definition clears the fields before them (clear_for_definition),
+    // and each is written where it is used, so that the pages of one a run never uses (any of a
+    // DC slot, the skip lookahead of a run that drops no codes) are never touched.
     PairEntry pair_lookahead[1 << LOOKAHEAD_BITS];     // jpeg/huffman_lookahead.h
     uint16_t skip_lookahead[1 << SKIP_LOOKAHEAD_BITS];  // jpeg/huffman_lookahead.h
 };
@@ -93,7 +95,8 @@ struct DecoderState {
 
     // ---- The file and its reading: app/file_runs (handle), jpeg/byte_reader (the rest) ---------
     int16_t file_handle;         // the open JPEG file
-    int16_t bytes_left;          // bytes of read_buffer not yet handed out; below 0 asks for a refill
+    int16_t bytes_left;          // bytes of read_buffer not yet handed out; below 0 asks for a refill;
+                                 // 0 for each file (clear_for_file), whose first read refills
     const uint8_t* next_byte;    // the next byte of read_buffer to hand out
 
     // ---- Frame and scan headers: jpeg/frame_header, jpeg/scan_header, jpeg/auxiliary_markers (DNL)
@@ -104,6 +107,7 @@ struct DecoderState {
     int16_t max_v_samp;       // largest vertical sampling factor of the frame
     int16_t image_top;        // line at which the current image starts: the heights of the earlier
                               // images of the file added up (jpeg/marker_loop), 0 for the first
+                              // (clear_for_file)
     ComponentInfo components[4];        // the frame's components, in frame order
     ScanComponent scan_components[4];   // the scan's components, in scan order
 
@@ -113,6 +117,7 @@ struct DecoderState {
     HuffTable ac_tables[2];      // ids 0 and 1
 
     // ---- Entropy decoding: jpeg/bit_reader, jpeg/auxiliary_markers (DRI) ---------------------
+    // All four start again for each image, with the DC predictors (clear_for_image).
     uint16_t bit_buffer;         // the bits read ahead, lowest bit_count of them not yet used
     int16_t bit_count;           // unused bits in bit_buffer
     int16_t restart_interval;    // MCUs per restart interval, 0 for none
@@ -131,6 +136,7 @@ struct DecoderState {
     int16_t scale_y;         // vertical reduction of the fit modes, in 1/128
 
     // ---- Fit modes: output/fit_writer --------------------------------------------------------
+    // They run on through the images of a file, and start from zero for each file (clear_for_file).
     int16_t fit_row_phase;                 // vertical accumulator, in 1/128 of a line
     int16_t fit_rows_out;                  // output lines written so far
     uint16_t column_sums[FIT_COLUMNS][3];  // the pending fitted line: each column's red, green and blue,
@@ -138,7 +144,7 @@ struct DecoderState {
 
     // ---- EMS line store: ems/ems_line_store --------------------------------------------------
     int16_t ems_handle;          // handle of the current file's pages, 0 for none; not cleared by
-                                 // the give-back, only for the next file (app/file_runs)
+                                 // the give-back, only for the next file (clear_for_file)
     uint16_t ems_frame_segment;  // segment of the EMS page frame
     int16_t ems_pages;           // pages allocated
     int16_t ems_lines;           // picture lines the store and the frame hold together
@@ -158,8 +164,20 @@ extern DecoderState state;
 // within 1 to 32767 lines: the frame header and DNL both hold image_height to it.
 inline bool fits_below_image_top(int32_t lines) { return lines > 0 && state.image_top + lines <= INT16_MAX; }
 
-// What the decoding of one image carries over from the one before: DC predictors, the bit
-// reader and the restart interval start again, for a further image of a file as for a new file.
-void reset_entropy_state();
+// A run finds every field zero, as a new process does.
+void clear_for_run();
+// A further file of a wildcard run reads and draws from the start: what one image's decoding
+// carries over (clear_for_image), the read buffer's count, the EMS handle, the fit writer's
+// fields and image_top. The tables, the frame header and the component table, the display
+// geometry and last_key stay: a later file decodes with the tables of an earlier one where it
+// does not define them itself.
+void clear_for_file();
+// A further image of a file, as a further file: the DC predictors, the bit reader and the
+// restart interval. The fit writer's fields and image_top run on through the images.
+void clear_for_image();
+// A new definition in a Huffman table's slot: every field before the two lookaheads. Block
+// decoding reads the pair lookahead filled or not, so one that the definition before filled is
+// cleared too; the skip lookahead is read only once filled again.
+void clear_for_definition(HuffTable& table);
 
 }  // namespace jpeg

@@ -1,8 +1,5 @@
 #include "jpeg/huffman_tables.h"
 
-#include <cstddef>
-#include <cstring>
-
 #include "app/exit_codes.h"
 #include "app/text_output.h"
 #include "app/way_out.h"
@@ -30,8 +27,7 @@ bool holds_definition(const HuffTable& slot, const uint8_t* counts, const uint8_
 
 // The table of a definition, built in its slot; its lookaheads are left to those who fill them.
 void build_table(HuffTable& table, const uint8_t* counts, const uint8_t* symbols, TableClass table_class) {
-    const bool had_pairs = table.pair_lookahead_filled;
-    std::memset(&table, 0, offsetof(HuffTable, pair_lookahead));
+    clear_for_definition(table);
     uint16_t total = 0;
     uint16_t code = 0;
     for (int i = 0; i < 16; ++i) {
@@ -59,10 +55,9 @@ void build_table(HuffTable& table, const uint8_t* counts, const uint8_t* symbols
         }
     }
     table.loaded = -1;
-    // One-eighth size keeps no AC coefficient, so it never needs the pair lookahead: left empty,
-    // its entries send every code the one-at-a-time way.
-    fill_lookahead(table, table_class, state.output_mode != output::MODE_EIGHTH);
-    if (had_pairs && !table.pair_lookahead_filled) std::memset(table.pair_lookahead, 0, sizeof table.pair_lookahead);
+    // A mode that keeps no AC coefficient never needs the pair lookahead: left empty, its
+    // entries send every code the one-at-a-time way.
+    fill_lookahead(table, table_class, !output::output_mode(state.output_mode).dc_terms_only);
 }
 
 // One table definition from the bytes at p: class-and-identifier byte, sixteen code counts,

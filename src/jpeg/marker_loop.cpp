@@ -47,7 +47,7 @@ void check_end_of_image() {
 // frame header and any DNL have checked.
 bool start_further_image(int16_t lines_drawn) {
     if (!find_further_soi()) return false;
-    reset_entropy_state();
+    clear_for_image();
     state.image_top = static_cast<int16_t>(state.image_top + lines_drawn);
     return true;
 }

@@ -33,6 +33,20 @@ struct ScanRoutines {
     bool flush_fit;
 };
 
+// What the layout of one scan offers the output modes: its decoders and converters for each way
+// a mode draws, of one SIMD form. A run decodes two MCUs at a time where the layout has one.
+struct LayoutRoutines {
+    void (*decode)();                    // every component's blocks
+    McuRun run;
+    void (*convert)(int16_t X);          // full size
+    void (*convert_half)(int16_t X);
+    void (*draw)(int16_t X, int16_t y);  // MCUs straight into the frame; none where they are drawn as full size
+    void (*decode_luma)();               // the first component's blocks alone
+    McuRun luma_run;
+    void (*convert_grey)(int16_t X);     // the first component as grey pixels
+    void (*convert_eighth)(int16_t X);   // one pixel for each block's DC term (decode_mcu_dc)
+};
+
 // The sampling case of a three-component frame: luminance 1x1, 2x1 or 2x2 with both chroma
 // components 1x1 get their own routines, anything else the general ones; where every component
 // is 1x1, two MCUs are decoded at a time by the run.
@@ -64,55 +78,54 @@ SamplingCase sampling_case() {
     return {decoders.full, decoders.full_run, convert_mcu_general, half.general, output::draw_mcu_general, false};
 }
 
-[[noreturn]] void refuse_mode() { app::fail(app::EXIT_BOARD_OR_IMAGE, "その機能は未サポートです。\n"); }
-
 template <SimdForm F>
-ScanRoutines interleaved_routines() {
+LayoutRoutines interleaved_routines() {
     const SamplingCase sampling = sampling_case<F>();
     const McuDecoders decoders = mcu_decoders(F);
-    switch (state.output_mode) {
-    case output::MODE_COLOUR:
-        return {sampling.decode, sampling.run, sampling.convert, nullptr, output::write_band_full, false};
-    case output::MODE_MONOCHROME: {
-        const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
-        const bool direct = luma.h_samp == state.max_h_samp && luma.v_samp == state.max_v_samp;
-        return {decoders.luma, sampling.in_pairs ? decoders.luma_pair_run : nullptr,
-                direct ? into_band<output::GREY_DIRECT<F>> : output::convert_mcu_grey_general, nullptr,
-                output::write_band_full, false};
-    }
-    case output::MODE_HALF:
-        return {sampling.decode, sampling.run, sampling.convert_half, nullptr, output::write_band_half, false};
-    case output::MODE_BLOCK:
-        return {sampling.decode, nullptr, nullptr, sampling.draw, nullptr, false};
-    case output::MODE_FIT_WIDTH:
-    case output::MODE_FIT_SCREEN:
-        return {sampling.decode, sampling.run, sampling.convert, nullptr, output::write_band_fit, true};
-    case output::MODE_EIGHTH:
-        return {decode_mcu_dc, nullptr, output::EIGHTH_CONVERTER<F>, nullptr, output::write_band_eighth, false};
-    default:
-        refuse_mode();
-    }
+    const ComponentInfo& luma = state.components[state.scan_components[0].comp_index];
+    const bool direct = luma.h_samp == state.max_h_samp && luma.v_samp == state.max_v_samp;
+    return {sampling.decode,
+            sampling.run,
+            sampling.convert,
+            sampling.convert_half,
+            sampling.draw,
+            decoders.luma,
+            sampling.in_pairs ? decoders.luma_pair_run : nullptr,
+            direct ? into_band<output::GREY_DIRECT<F>> : output::convert_mcu_grey_general,
+            output::EIGHTH_CONVERTER<F>};
 }
 
-// Block mode and monochrome of a greyscale image are drawn like colour full size. The component
+// A greyscale image is drawn as grey in every mode, block mode like full size. The component
 // the decoders read is 1 x 1 for the scan, so a pair reads what two full decodes read.
 template <SimdForm F>
-ScanRoutines single_component_routines() {
+LayoutRoutines single_component_routines() {
     const McuDecoders decoders = mcu_decoders(F);
     void (*const grey)(int16_t) = into_band<output::GREY_DIRECT<F>>;
+    return {decoders.full, decoders.grey_pair_run, grey, output::half_converters(F).grey, nullptr,
+            decoders.full, decoders.grey_pair_run, grey, output::convert_mcu_eighth_grey};
+}
+
+[[noreturn]] void refuse_mode() { app::fail(app::EXIT_BOARD_OR_IMAGE, "その機能は未サポートです。\n"); }
+
+// The one choice by output mode of what runs: the routines of the layout that the mode draws
+// with, and its band writer.
+ScanRoutines mode_routines(const LayoutRoutines& layout) {
+    const ScanRoutines full_size{layout.decode, layout.run, layout.convert, nullptr, output::write_band_full, false};
     switch (state.output_mode) {
     case output::MODE_COLOUR:
+        return full_size;
     case output::MODE_MONOCHROME:
-    case output::MODE_BLOCK:
-        return {decoders.full, decoders.grey_pair_run, grey, nullptr, output::write_band_full, false};
+        return {layout.decode_luma, layout.luma_run, layout.convert_grey, nullptr, output::write_band_full, false};
     case output::MODE_HALF:
-        return {decoders.full, decoders.grey_pair_run, output::half_converters(F).grey, nullptr,
-                output::write_band_half, false};
+        return {layout.decode, layout.run, layout.convert_half, nullptr, output::write_band_half, false};
+    case output::MODE_BLOCK:
+        if (layout.draw == nullptr) return full_size;
+        return {layout.decode, nullptr, nullptr, layout.draw, nullptr, false};
     case output::MODE_FIT_WIDTH:
     case output::MODE_FIT_SCREEN:
-        return {decoders.full, decoders.grey_pair_run, grey, nullptr, output::write_band_fit, true};
+        return {layout.decode, layout.run, layout.convert, nullptr, output::write_band_fit, true};
     case output::MODE_EIGHTH:
-        return {decode_mcu_dc, nullptr, output::convert_mcu_eighth_grey, nullptr, output::write_band_eighth, false};
+        return {decode_mcu_dc, nullptr, layout.convert_eighth, nullptr, output::write_band_eighth, false};
     default:
         refuse_mode();
     }
@@ -136,23 +149,13 @@ void free_band_rows() {
     for (int32_t r = 0; r < 8 * state.max_v_samp; ++r) platform::far_free(state.band_rows[r]);
 }
 
-// The image columns of the MCUs whose pixels reach the frame: the columns the band writer sends,
-// or in block mode, where only MCUs wholly inside the frame's width are drawn (the set-up puts
-// screen_offset on an MCU's edge there), those MCUs' columns. The fit modes and one-eighth take
-// every column.
+// The image columns of the MCUs whose pixels reach the frame: the columns the band writer
+// sends, or in block mode, where only MCUs wholly inside the frame's width are drawn (the set-up
+// puts screen_offset on an MCU's edge there), those MCUs' columns.
 output::ColumnSpan shown_columns(const ScanRoutines& routines, int32_t mcu_width) {
     if (routines.draw != nullptr)
         return {state.screen_offset, (state.screen_offset + state.frame_width) / mcu_width * mcu_width};
-    switch (state.output_mode) {
-    case output::MODE_COLOUR:
-    case output::MODE_MONOCHROME:
-    case output::MODE_BLOCK:
-        return output::columns_sent_full();
-    case output::MODE_HALF:
-        return output::columns_sent_half();
-    default:
-        return {0, state.image_width};
-    }
+    return output::columns_sent();
 }
 
 // Image columns and rows are counted in 32 bits: the header admits 32,767, and the next MCU
@@ -166,10 +169,10 @@ void run_bands(const ScanRoutines& routines) {
     const output::ColumnSpan shown = shown_columns(routines, mcu_width);
     const int32_t first_shown = shown.begin / mcu_width * mcu_width;
     const int32_t past_shown = std::min<int32_t>(shown.end, state.image_width);
-    // Codes are read and dropped in one-eighth size, for the colour components of monochrome and
-    // in the MCUs outside the columns shown.
-    if (state.output_mode == output::MODE_EIGHTH || state.output_mode == output::MODE_MONOCHROME || first_shown > 0 ||
-        past_shown < state.image_width)
+    // Codes are read and dropped in the modes that decode less than every block, and in the MCUs
+    // outside the columns shown.
+    const output::OutputMode& mode = output::output_mode(state.output_mode);
+    if (mode.dc_terms_only || mode.drops_colour || first_shown > 0 || past_shown < state.image_width)
         fill_skip_lookaheads();
     for (int32_t y = 0; y < state.image_height; y += band_height) {
         const auto band_y = static_cast<int16_t>(y);
@@ -207,7 +210,7 @@ void decode_interleaved_scan() {
     if (state.component_count != 3) app::fail(app::EXIT_BOARD_OR_IMAGE, "色空間が未知なので表示できません。\n");
     allocate_band_rows();
     set_up_display_once();
-    run_bands(with_simd_form(simd_form(), []<SimdForm F>() { return interleaved_routines<F>(); }));
+    run_bands(with_simd_form(simd_form(), []<SimdForm F>() { return mode_routines(interleaved_routines<F>()); }));
     free_band_rows();
 }
 
@@ -224,7 +227,7 @@ void decode_single_component_scan() {
     component.h_samp = component.v_samp = state.max_h_samp = state.max_v_samp = 1;
     allocate_band_rows();
     set_up_display_once();
-    run_bands(with_simd_form(simd_form(), []<SimdForm F>() { return single_component_routines<F>(); }));
+    run_bands(with_simd_form(simd_form(), []<SimdForm F>() { return mode_routines(single_component_routines<F>()); }));
     free_band_rows();
     component.h_samp = h_samp;
     component.v_samp = v_samp;

@@ -17,12 +17,11 @@ void write_band_fit(int16_t y);
 // Fit modes, after the last band: the last, partial fitted line.
 void flush_fit();
 
-// The image columns [begin, end) that write_band_full or write_band_half sends to the frame:
-// an MCU wholly outside them need not be transformed.
+// The image columns [begin, end) whose pixels the band writer of the mode in force sends to
+// the frame: an MCU wholly outside them need not be transformed.
 struct ColumnSpan {
     int32_t begin, end;
 };
-ColumnSpan columns_sent_full();
-ColumnSpan columns_sent_half();
+ColumnSpan columns_sent();
 
 }  // namespace output

@@ -94,22 +94,9 @@ void ring_bell() { platform::console_write(&BELL, 1); }
 // drawing left the origin at its bottom. Counted in display_height (the frame's height then),
 // the view would jump to other lines at the first key and show the ring's seam.
 int16_t picture_height() {
-    int32_t n = int32_t{state.image_top} + state.image_height;
-    switch (state.output_mode) {
-        case output::MODE_HALF:
-            n /= 2;
-            break;
-        case output::MODE_FIT_WIDTH:
-        case output::MODE_FIT_SCREEN:
-            n = (n * state.scale_y + 127) / 128;
-            break;
-        case output::MODE_EIGHTH:
-            n = (n + 7) / 8;
-            break;
-        default:
-            break;
-    }
-    return static_cast<int16_t>(n);
+    const int32_t lines = int32_t{state.image_top} + state.image_height;
+    const output::Reduction reduction = output::output_mode(state.output_mode).reduction;
+    return static_cast<int16_t>(output::drawn_lines(reduction, lines, state.scale_y));
 }
 
 // W and H of the view's zoom state.

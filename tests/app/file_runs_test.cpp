@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <filesystem>
 
 #include "app/program_driver.h"
@@ -212,32 +211,6 @@ TEST_F(WildcardRun, ALaterFileThatCannotBeOpenedIsSkippedSilently) {
     EXPECT_EQ(announced(t.output()), (std::vector<std::string>{"a.jpg", "c.jpg"}));
     EXPECT_EQ(t.output().find("オープンできません"), std::string::npos);
     t.machine.front_end = nullptr;
-}
-
-TEST(ResetForNextFile, ClearsThePerFileFieldsAndKeepsTheTables) {
-    std::memset(&jpeg::state, 0x5A, sizeof jpeg::state);
-    app::reset_for_next_file();
-    const jpeg::DecoderState& s = jpeg::state;
-    EXPECT_EQ(s.ems_handle, 0);
-    for (const jpeg::ComponentInfo& c : s.components) EXPECT_EQ(c.dc_pred, 0);
-    EXPECT_EQ(s.bit_buffer, 0);
-    EXPECT_EQ(s.bit_count, 0);
-    EXPECT_EQ(s.bytes_left, 0);
-    EXPECT_EQ(s.restart_interval, 0);
-    EXPECT_EQ(s.restart_countdown, 0);
-    EXPECT_EQ(s.fit_row_phase, 0);
-    EXPECT_EQ(s.fit_rows_out, 0);
-    EXPECT_EQ(s.image_top, 0);
-    for (const auto& sums : s.column_sums)
-        for (uint16_t sum : sums) ASSERT_EQ(sum, 0);
-    // What a later file may take from an earlier one stays.
-    EXPECT_EQ(s.quant_tables[3].values[63], 0x5A5A);
-    EXPECT_EQ(s.ac_tables[1].symbols[255], 0x5A5A);
-    EXPECT_EQ(s.components[0].id, 0x5A5A);
-    EXPECT_EQ(s.image_width, 0x5A5A);
-    EXPECT_EQ(s.last_key, 0x5A5A);
-    EXPECT_EQ(s.frame_width, 0x5A5A);
-    std::memset(&jpeg::state, 0, sizeof jpeg::state);
 }
 
 }  // namespace

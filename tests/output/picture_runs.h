@@ -30,11 +30,14 @@ protected:
         test_support::expect_board_clean(t->machine.board);
     }
 
-    // A run on a fresh machine: the picture as PIC.jpg, the options, then its name.
-    int run(const std::string& jpeg, std::vector<std::string> options) {
+    // A run on a fresh machine: the picture as PIC.jpg, the options, then its name; the keys of
+    // the script, if any, for the Viewer.
+    int run(const std::string& jpeg, std::vector<std::string> options, const std::string& keys = "") {
         expect_no_violation();
         t = std::make_unique<TestMachine>();
         t->add_file("PIC.jpg", jpeg);
+        std::string error;
+        EXPECT_TRUE(keys.empty() || t->machine.key_script.load(keys, error)) << error;
         options.push_back("PIC");
         return t->run(options);
     }
