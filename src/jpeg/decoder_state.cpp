@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/page_release.h"
+#include "platform/platform.h"
 
 namespace jpeg {
 
