@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/board_driver.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "machine/machine.h"
 #include "output/block_writers.h"
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "jpeg/colour_conversion.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/inverse_dct.h"
 #include "jpeg/zigzag.h"
 #include "output/grey_conversion.h"

@@ -1,11 +1,11 @@
-// Makes the tables of src/platform/shift_jis_tables.cpp from the C library's converter for
+// Makes the tables of src/shift_jis/shift_jis_tables.cpp from the C library's converter for
 // Microsoft's code page 932, so that the program converts without loading a converter at every
 // start and exactly as that converter does: for each single byte and each pair of a lead byte
 // and any second byte, the character it stands for; for each character, its bytes. Stops with
 // a message where the converter reads the bytes in a way the tables cannot say (a byte other
 // than the lead bytes that waits for a second one, a character beyond U+FFFF, a pair that
 // makes two characters, characters dropped other than is_dropped says).
-//   make_cp932_tables > src/platform/shift_jis_tables.cpp
+//   make_cp932_tables > src/shift_jis/shift_jis_tables.cpp
 #include <iconv.h>
 
 #include <cerrno>
@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/shift_jis.h"
-#include "platform/shift_jis_tables.h"
+#include "shift_jis/shift_jis.h"
+#include "shift_jis/shift_jis_tables.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ int main() {
 
     std::printf("// The characters of code page 932 and their bytes, as the C library's converter has them.\n"
                 "// Made by tools/make_cp932_tables; do not edit.\n"
-                "#include \"platform/shift_jis_tables.h\"\n\n"
+                "#include \"shift_jis/shift_jis_tables.h\"\n\n"
                 "namespace shift_jis {\n\n"
                 "const std::array<uint16_t, 256> SINGLE_BYTE_CHARACTERS{\n");
     print_values(single);

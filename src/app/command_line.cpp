@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "app/exit_codes.h"
-#include "app/text_output.h"
-#include "app/way_out.h"
-#include "jpeg/decoder_state.h"
-#include "output/output_mode.h"
+#include "services/exit_codes.h"
+#include "services/text_output.h"
+#include "services/way_out.h"
+#include "services/decoder_state.h"
+#include "services/output_mode.h"
 #include "platform/platform.h"
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace app {
 namespace {

@@ -1,6 +1,6 @@
 #include "app/program_driver.h"
 #include "board/board_driver.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 
 namespace app {
 namespace {

@@ -2,14 +2,14 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/exit_codes.h"
+#include "services/exit_codes.h"
 #include "app/program_driver.h"
-#include "app/text_output.h"
-#include "app/way_out.h"
-#include "jpeg/decoder_state.h"
-#include "jpeg/marker_loop.h"
+#include "services/text_output.h"
+#include "services/way_out.h"
+#include "services/decoder_state.h"
+#include "file_decoding/marker_loop.h"
 #include "platform/platform.h"
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 #include "viewer/viewer.h"
 
 namespace app {

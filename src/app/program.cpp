@@ -1,15 +1,15 @@
 #include "app/program.h"
 
 #include "app/command_line.h"
-#include "app/console_control.h"
-#include "app/exit_codes.h"
+#include "services/console_control.h"
+#include "services/exit_codes.h"
 #include "app/program_driver.h"
-#include "app/text_output.h"
-#include "app/way_out.h"
+#include "services/text_output.h"
+#include "services/way_out.h"
 #include "board/board_driver.h"
-#include "board/display_setup.h"
-#include "jpeg/decoder_state.h"
-#include "output/output_mode.h"
+#include "output/display_setup.h"
+#include "services/decoder_state.h"
+#include "services/output_mode.h"
 #include "platform/platform.h"
 
 namespace app {

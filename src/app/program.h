@@ -3,7 +3,7 @@
 
 namespace app {
 
-// Never returns normally: the run ends through the way out (app/way_out.h).
+// Never returns normally: the run ends through the way out (services/way_out.h).
 [[noreturn]] void program_main(int argc, char** argv);
 
 // Every static of the program back to its value at process start, so that one host process

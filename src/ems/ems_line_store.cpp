@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/exit_codes.h"
-#include "app/text_output.h"
-#include "app/way_out.h"
+#include "services/exit_codes.h"
+#include "services/text_output.h"
+#include "services/way_out.h"
 #include "board/board_driver.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "platform/platform.h"
 
 namespace ems {

@@ -7,7 +7,7 @@
 namespace ems {
 
 // 0 when a store was allocated, -1 otherwise. Its pages are given back by the way out
-// (app/way_out.h), after the file or on any fatal ending.
+// (services/way_out.h), after the file or on any fatal ending.
 int16_t ems_setup();
 void ems_save_line(int16_t k);
 void ems_swap_line(int16_t k);

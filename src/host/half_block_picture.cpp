@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "machine/board/board_device.h"
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace host {
 namespace {

@@ -5,26 +5,10 @@
 #include "app/program.h"
 #include "host/program_messages.h"
 #include "machine/program_exit.h"
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace host {
 namespace {
-
-bool is_utf8(std::string_view text) {
-    for (size_t at = 0; at < text.size();) {
-        auto lead = static_cast<unsigned char>(text[at]);
-        size_t length = lead < 0x80                   ? 1
-                        : lead >= 0xC2 && lead <= 0xDF ? 2
-                        : lead >= 0xE0 && lead <= 0xEF ? 3
-                        : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                       : 0;
-        if (length == 0 || at + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return false;
-        at += length;
-    }
-    return true;
-}
 
 // The program's own rule: an argument that begins with "-" or "/" is an option.
 bool is_file_name(const std::string& argument) {
@@ -34,7 +18,7 @@ bool is_file_name(const std::string& argument) {
 // The name a run's line on standard error gives: the file name as typed, or, under the
 // program's own wildcard, the typed directory with the name of the file the program was on.
 std::string name_of_run(const machine::Machine& machine, std::string typed) {
-    if (!is_utf8(typed)) typed = shift_jis::to_utf8(typed);
+    if (!shift_jis::is_utf8(typed)) typed = shift_jis::to_utf8(typed);
     const std::string& asked = machine.run_marks.path_asked;
     if (typed.find_first_of("*?") == std::string::npos || asked.empty()) return typed;
     std::string opened = shift_jis::to_utf8(asked);
@@ -63,7 +47,7 @@ bool ends_the_sequence(const machine::Machine& machine, int code) {
 int run_program(machine::Machine& machine, const std::vector<std::string>& arguments) {
     std::vector<std::string> sjis_arguments{"MIRUPIX"};
     for (const auto& argument : arguments)
-        sjis_arguments.push_back(is_utf8(argument) ? shift_jis::from_utf8(argument) : argument);
+        sjis_arguments.push_back(shift_jis::is_utf8(argument) ? shift_jis::from_utf8(argument) : argument);
     std::vector<char*> argv;
     for (auto& argument : sjis_arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

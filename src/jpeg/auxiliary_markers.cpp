@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/exit_codes.h"
-#include "app/text_output.h"
-#include "app/way_out.h"
-#include "jpeg/decoder_state.h"
+#include "services/exit_codes.h"
+#include "services/text_output.h"
+#include "services/way_out.h"
+#include "services/decoder_state.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/segment_reader.h"
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace jpeg {
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 
 namespace jpeg {
 

@@ -15,7 +15,7 @@
 
 #include "jpeg/bit_reader.h"
 #include "jpeg/block_decoding.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 
 namespace jpeg {
 

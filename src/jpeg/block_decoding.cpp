@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "jpeg/bit_stream.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/fixed_point.h"
 #include "jpeg/inverse_dct.h"
 #include "jpeg/zigzag.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/exit_codes.h"
-#include "app/way_out.h"
+#include "services/exit_codes.h"
+#include "services/way_out.h"
 #include "platform/platform.h"
 
 namespace jpeg {

@@ -1,6 +1,6 @@
 #include "jpeg/colour_conversion.h"
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/sample_stepper.h"
 
 namespace jpeg {

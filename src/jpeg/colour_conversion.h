@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/fixed_point.h"
 #include "jpeg/simd_form.h"
 

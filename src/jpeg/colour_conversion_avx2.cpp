@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "jpeg/colour_conversion.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/pixel_vectors_avx2.h"
 
 namespace jpeg::avx2 {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 
 namespace jpeg {
 

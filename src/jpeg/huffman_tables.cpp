@@ -1,11 +1,11 @@
 #include "jpeg/huffman_tables.h"
 
-#include "app/exit_codes.h"
-#include "app/text_output.h"
-#include "app/way_out.h"
+#include "services/exit_codes.h"
+#include "services/text_output.h"
+#include "services/way_out.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/huffman_lookahead.h"
-#include "output/output_mode.h"
+#include "services/output_mode.h"
 
 namespace jpeg {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/exit_codes.h"
-#include "app/way_out.h"
+#include "services/exit_codes.h"
+#include "services/way_out.h"
 #include "jpeg/auxiliary_markers.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/huffman_tables.h"

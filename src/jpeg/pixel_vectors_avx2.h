@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "jpeg/colour_conversion.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 
 namespace jpeg::avx2 {
 

@@ -1,8 +1,8 @@
 #include "jpeg/quant_tables.h"
 
-#include "app/exit_codes.h"
-#include "app/text_output.h"
-#include "app/way_out.h"
+#include "services/exit_codes.h"
+#include "services/text_output.h"
+#include "services/way_out.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/fixed_point.h"
 #include "jpeg/zigzag.h"

@@ -1,7 +1,7 @@
 #include "jpeg/segment_reader.h"
 
-#include "app/exit_codes.h"
-#include "app/way_out.h"
+#include "services/exit_codes.h"
+#include "services/way_out.h"
 #include "jpeg/byte_reader.h"
 
 namespace jpeg {

@@ -1,6 +1,6 @@
 // The instruction sets the decoding kernels are written for. Every kernel with vector forms has
 // a scalar form, an SSE2 form and, where it pays, an AVX2 form, all computing the same bytes;
-// each scan takes the routines of one form, chosen once before its loops (jpeg/scan_driver.cpp).
+// each scan takes the routines of one form, chosen once before its loops (file_decoding/scan_driver.cpp).
 // The SSE2 and AVX2 forms live in translation units of their own (*_sse2.cpp, *_avx2.cpp, one
 // rule in CMakeLists.txt builds them, on x86-64 only); the scalar forms are built everywhere.
 #pragma once

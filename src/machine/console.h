@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "machine/text_screen.h"
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace machine {
 

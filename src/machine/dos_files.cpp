@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace machine {
 namespace {

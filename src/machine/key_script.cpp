@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace machine {
 namespace {

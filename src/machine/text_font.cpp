@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace machine {
 namespace {

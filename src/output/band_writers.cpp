@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "output/frame_line.h"
-#include "output/output_mode.h"
+#include "services/output_mode.h"
 
 namespace output {
 namespace {

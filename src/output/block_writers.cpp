@@ -5,7 +5,7 @@
 #include "board/direct_pixels.h"
 #include "ems/ems_line_store.h"
 #include "jpeg/colour_conversion.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/sample_stepper.h"
 #include "output/frame_line.h"
 

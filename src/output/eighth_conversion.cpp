@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "jpeg/colour_conversion.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "output/grey_conversion.h"
 
 namespace output {
@@ -116,7 +116,7 @@ void convert_mcu_eighth_general(int16_t x) {
         for (int j = 0; j < hmax; ++j) jpeg::store_rgb_pixel(rows[i] + 3 * j, y[i][j], cb[i][j], cr[i][j]);
 }
 
-// A greyscale image's scan counts its component and the frame as 1 x 1 (jpeg/scan_driver.cpp):
+// A greyscale image's scan counts its component and the frame as 1 x 1 (file_decoding/scan_driver.cpp):
 // one block, one pixel, taken on its own.
 void convert_mcu_eighth_grey(int16_t x) {
     if (state.max_h_samp != 1 || state.max_v_samp != 1) return convert_grey_general(x);

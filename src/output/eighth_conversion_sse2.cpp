@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/pixel_vectors.h"
 #include "output/eighth_conversion.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "output/band_writers.h"
 #include "output/frame_line.h"
 

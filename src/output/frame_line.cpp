@@ -4,7 +4,7 @@
 
 #include "board/board_driver.h"
 #include "ems/ems_line_store.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 
 namespace output {
 

@@ -1,6 +1,6 @@
 #include "output/grey_conversion.h"
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/sample_stepper.h"
 
 namespace output {

@@ -1,4 +1,4 @@
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/pixel_vectors_avx2.h"
 #include "output/grey_conversion.h"
 

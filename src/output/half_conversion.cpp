@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "jpeg/colour_conversion.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "output/grey_conversion.h"
 
 namespace output {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/pixel_vectors.h"
 #include "jpeg/pixel_vectors_avx2.h"
 #include "output/half_conversion.h"

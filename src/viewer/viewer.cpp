@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "app/console_control.h"
+#include "services/console_control.h"
 #include "board/board_driver.h"
 #include "ems/ems_line_store.h"
-#include "jpeg/decoder_state.h"
-#include "output/output_mode.h"
+#include "services/decoder_state.h"
+#include "services/output_mode.h"
 #include "platform/platform.h"
 
 namespace viewer {

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/program_driver.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "support/test_machine.h"
 
 namespace {

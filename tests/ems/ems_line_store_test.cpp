@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
-#include "app/way_out.h"
-#include "jpeg/decoder_state.h"
+#include "services/way_out.h"
+#include "services/decoder_state.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 #include "support/board_clean.h"
 #include "support/drawn_picture.h"
 #include "support/program_on_machine.h"

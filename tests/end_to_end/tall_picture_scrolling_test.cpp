@@ -11,7 +11,7 @@
 
 #include "end_to_end/screen_view.h"
 #include "end_to_end/scripted_person.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "machine/ems_driver.h"
 #include "support/board_clean.h"
 #include "support/core_image_decoder.h"

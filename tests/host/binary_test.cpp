@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "machine/processor.h"
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 #include "support/libjpeg_codec.h"
 #include "support/test_machine.h"
 

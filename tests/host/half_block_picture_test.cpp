@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 #include "support/cell_screen.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "host/help_page.h"
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_codes.h"
+#include "services/exit_codes.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ std::vector<SourceMessage> messages_in_sources(std::string& unresolved) {
     static const std::regex fail_call(R"re(\bfail\(\s*(?:app::)?(EXIT_\w+)\s*,\s*(?:"((?:[^"\\]|\\.)*)"|(\w+)))re");
     const fs::path source = fs::path(MIRUPIX_SOURCE_DIR) / "src";
     std::map<std::string, std::string> files;
-    for (const char* folder : {"app", "jpeg", "board", "ems", "viewer", "output"})
+    for (const char* folder : {"app", "viewer", "file_decoding", "output", "ems", "jpeg", "board", "services"})
         for (const auto& entry : fs::recursive_directory_iterator(source / folder))
             if (entry.is_regular_file())
                 files[fs::relative(entry.path(), source).generic_string()] = read_source(entry.path());

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "jpeg/decoder_state.h"
-#include "platform/shift_jis.h"
+#include "services/decoder_state.h"
+#include "shift_jis/shift_jis.h"
 #include "support/libjpeg_codec.h"
 #include "support/photo.h"
 #include "support/test_machine.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 #include "support/cell_screen.h"
 #include "support/fake_clock.h"
 

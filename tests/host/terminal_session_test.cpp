@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 #include "support/tmux_pane.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // goes on right after them.
 #include <gtest/gtest.h>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "support/decode_file_run.h"
 #include "support/marker_builder.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/way_out.h"
+#include "services/way_out.h"
 
 #include "jpeg/huffman_tables.h"
 #include "support/core_image_decoder.h"

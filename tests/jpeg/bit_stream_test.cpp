@@ -12,7 +12,7 @@
 
 #include "jpeg/bit_reader.h"
 #include "jpeg/block_decoding.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/huffman_tables.h"
 #include "jpeg/simd_form.h"
 #include "support/program_session.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/huffman_lookahead.h"
 #include "jpeg/huffman_tables.h"
 #include "support/program_session.h"

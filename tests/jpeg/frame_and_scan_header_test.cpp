@@ -2,8 +2,8 @@
 // choice of scan driver.
 #include <gtest/gtest.h>
 
-#include "jpeg/decoder_state.h"
-#include "jpeg/frame_header.h"
+#include "services/decoder_state.h"
+#include "file_decoding/frame_header.h"
 #include "support/decode_file_run.h"
 #include "support/marker_builder.h"
 

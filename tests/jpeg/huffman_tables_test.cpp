@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "jpeg/decoder_state.h"
-#include "output/output_mode.h"
+#include "services/decoder_state.h"
+#include "services/output_mode.h"
 #include "support/program_session.h"
 #include "support/segment_bytes.h"
 

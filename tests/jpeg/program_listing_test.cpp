@@ -2,7 +2,7 @@
 // refusal of the files the program cannot decode.
 #include <gtest/gtest.h>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "support/libjpeg_codec.h"
 #include "support/test_machine.h"
 

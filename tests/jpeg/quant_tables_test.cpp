@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/zigzag.h"
 #include "support/program_session.h"
 #include "support/segment_bytes.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "support/decode_file_run.h"
 #include "support/marker_builder.h"
 

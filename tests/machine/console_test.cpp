@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/board_fixture.h"
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "output/drawing_fixture.h"
-#include "output/output_mode.h"
+#include "services/output_mode.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "jpeg/colour_conversion.h"
 #include "output/drawing_fixture.h"
-#include "output/output_mode.h"
+#include "services/output_mode.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "board/display_setup.h"
-#include "jpeg/decoder_state.h"
+#include "output/display_setup.h"
+#include "services/decoder_state.h"
 #include "support/board_clean.h"
 #include "support/picture.h"
 #include "support/program_session.h"

@@ -6,7 +6,7 @@
 
 #include "output/band_writers.h"
 #include "output/drawing_fixture.h"
-#include "output/output_mode.h"
+#include "services/output_mode.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "jpeg/decoder_state.h"
-#include "output/output_mode.h"
+#include "services/decoder_state.h"
+#include "services/output_mode.h"
 #include "output/picture_runs.h"
 
 namespace {

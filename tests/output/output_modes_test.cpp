@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "output/picture_runs.h"
 
 namespace {

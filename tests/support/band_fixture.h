@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 
 namespace test_support {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace test_support {
 

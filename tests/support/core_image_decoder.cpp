@@ -7,7 +7,7 @@
 #include "jpeg/block_decoding.h"
 #include "jpeg/byte_reader.h"
 #include "jpeg/colour_conversion.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/huffman_tables.h"
 #include "jpeg/quant_tables.h"
 #include "output/eighth_conversion.h"

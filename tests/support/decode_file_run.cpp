@@ -1,8 +1,8 @@
 #include "support/decode_file_run.h"
 
-#include "jpeg/decoder_state.h"
-#include "jpeg/marker_loop.h"
-#include "platform/shift_jis.h"
+#include "services/decoder_state.h"
+#include "file_decoding/marker_loop.h"
+#include "shift_jis/shift_jis.h"
 #include "support/program_session.h"
 
 namespace test_support {

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace test_support {
 namespace {

@@ -1,7 +1,7 @@
 #include "support/program_session.h"
 
 #include "app/program.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "machine/program_exit.h"
 #include "platform/platform.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "host/run_program.h"
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace test_support {
 

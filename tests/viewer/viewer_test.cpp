@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/console_control.h"
-#include "app/way_out.h"
+#include "services/console_control.h"
+#include "services/way_out.h"
 #include "ems/ems_line_store.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "support/board_clean.h"

@@ -1,11 +1,11 @@
-#include "jpeg/scan_header.h"
+#include "file_decoding/scan_header.h"
 
-#include "app/exit_codes.h"
-#include "app/text_output.h"
-#include "app/way_out.h"
-#include "jpeg/decoder_state.h"
-#include "jpeg/frame_header.h"
-#include "jpeg/scan_driver.h"
+#include "services/exit_codes.h"
+#include "services/text_output.h"
+#include "services/way_out.h"
+#include "services/decoder_state.h"
+#include "file_decoding/frame_header.h"
+#include "file_decoding/scan_driver.h"
 #include "jpeg/segment_reader.h"
 
 namespace jpeg {

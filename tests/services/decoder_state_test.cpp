@@ -1,4 +1,4 @@
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 
 #include <gtest/gtest.h>
 

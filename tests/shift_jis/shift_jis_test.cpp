@@ -1,4 +1,4 @@
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -91,13 +91,27 @@ TEST(ShiftJis, EveryCharacterAndBrokenSequenceAsTheLibraryConverterWritesThem) {
     }
     const std::string broken[] = {
         "\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF",
-        "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80",
+        "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80", "\xF8\x90\x80\x80", "\xFC\x84\x80\x80",
         "\xFF", "\xE3\x41\x42", "\xE3\x81\x41", "\xC3\xC3\xA9", "\xF0\x9F\x98", "\xE3\x81", "\xC3"};
     for (const std::string& sequence : broken) {
         for (const std::string& text : {"a" + sequence + "bcd", "a" + sequence}) {
             ASSERT_EQ(shift_jis::from_utf8(text), library.convert(text, "?")) << text;
         }
     }
+}
+
+TEST(ShiftJis, IsUtf8TakesWholeSequencesAlone) {
+    struct Case {
+        const char* text;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", true}, {"PIC.JPG", true}, {"\xE5\x86\x99\xE7\x9C\x9F.jpg", true}, {"\xF0\x9F\x98\x80", true},
+        {"\x8E\xCA\x90\x5E.JPG", false},  // Shift-JIS
+        {"\xE5\x86", false}, {"\xC0\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
+        {"\xF8\x90\x80\x80", false}, {"\xFC\x84\x80\x80", false}, {"\xFF", false}, {"a\x80", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shift_jis::is_utf8(c.text), c.utf8) << c.text;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "app/way_out.h"
+#include "services/way_out.h"
 
 #include <cstdarg>
 
-#include "app/console_control.h"
-#include "app/text_output.h"
+#include "services/console_control.h"
+#include "services/text_output.h"
 #include "platform/platform.h"
 
 namespace app {

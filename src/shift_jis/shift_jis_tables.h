@@ -1,6 +1,6 @@
 // The characters of Microsoft's code page 932, the Shift-JIS of MS-DOS on the PC-98 for every
 // character the program prints, and their bytes, as the C library's converter has them
-// (src/platform/shift_jis_tables.cpp, made by tools/make_cp932_tables).
+// (src/shift_jis/shift_jis_tables.cpp, made by tools/make_cp932_tables).
 #pragma once
 
 #include <array>

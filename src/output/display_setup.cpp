@@ -1,15 +1,15 @@
-#include "board/display_setup.h"
+#include "output/display_setup.h"
 
 #include <algorithm>
 #include <array>
 
-#include "app/exit_codes.h"
-#include "app/text_output.h"
-#include "app/way_out.h"
+#include "services/exit_codes.h"
+#include "services/text_output.h"
+#include "services/way_out.h"
 #include "board/board_driver.h"
 #include "ems/ems_line_store.h"
-#include "jpeg/decoder_state.h"
-#include "output/output_mode.h"
+#include "services/decoder_state.h"
+#include "services/output_mode.h"
 #include "platform/platform.h"
 
 namespace board {

@@ -1,6 +1,6 @@
 // The KeyAssignmentTable: while a picture is shown, nine special keys send codes of the
 // program's own; the user's assignments are saved first and written back afterwards (the way
-// out, app/way_out.h, decides when).
+// out, services/way_out.h, decides when).
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // search for further images.
 #include <gtest/gtest.h>
 
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "support/decode_file_run.h"
 #include "support/marker_builder.h"
 

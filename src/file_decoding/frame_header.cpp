@@ -1,14 +1,14 @@
-#include "jpeg/frame_header.h"
+#include "file_decoding/frame_header.h"
 
 #include <algorithm>
 
-#include "app/exit_codes.h"
-#include "app/text_output.h"
-#include "app/way_out.h"
+#include "services/exit_codes.h"
+#include "services/text_output.h"
+#include "services/way_out.h"
 #include "jpeg/byte_reader.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/marker_search.h"
-#include "jpeg/scan_header.h"
+#include "file_decoding/scan_header.h"
 #include "jpeg/segment_reader.h"
 
 namespace jpeg {

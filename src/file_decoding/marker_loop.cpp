@@ -1,12 +1,12 @@
-#include "jpeg/marker_loop.h"
+#include "file_decoding/marker_loop.h"
 
 #include <cstdint>
 
-#include "app/exit_codes.h"
-#include "app/text_output.h"
-#include "app/way_out.h"
-#include "jpeg/decoder_state.h"
-#include "jpeg/frame_header.h"
+#include "services/exit_codes.h"
+#include "services/text_output.h"
+#include "services/way_out.h"
+#include "services/decoder_state.h"
+#include "file_decoding/frame_header.h"
 #include "jpeg/marker_search.h"
 
 namespace jpeg {

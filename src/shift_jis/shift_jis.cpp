@@ -1,8 +1,8 @@
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 #include <algorithm>
 
-#include "platform/shift_jis_tables.h"
+#include "shift_jis/shift_jis_tables.h"
 
 namespace shift_jis {
 namespace {
@@ -19,7 +19,10 @@ uint16_t encoding_of(uint32_t character) {
 uint32_t utf8_character(const unsigned char* bytes, size_t length) {
     constexpr uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
     constexpr unsigned char LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    constexpr unsigned char LEAD_MARKS[] = {0, 0, 0xC0, 0xE0, 0xF0};
     if (length == 1) return bytes[0] < 0x80 ? bytes[0] : NOT_UTF8;
+    // F8h to FFh begin no sequence, though their low bits could make a character of four bytes.
+    if ((bytes[0] & ~LEAD_BITS[length]) != LEAD_MARKS[length]) return NOT_UTF8;
     uint32_t character = bytes[0] & LEAD_BITS[length];
     for (size_t k = 1; k < length; ++k) {
         if ((bytes[k] & 0xC0) != 0x80) return NOT_UTF8;
@@ -27,6 +30,16 @@ uint32_t utf8_character(const unsigned char* bytes, size_t length) {
     }
     const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
     return character < SMALLEST[length] || surrogate || character > 0x10FFFF ? NOT_UTF8 : character;
+}
+
+bool is_utf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = utf8_length(bytes[at]);
+        if (at + length > text.size() || utf8_character(bytes + at, length) == NOT_UTF8) return false;
+        at += length;
+    }
+    return true;
 }
 
 void append_utf8(std::string& out, uint32_t character) {

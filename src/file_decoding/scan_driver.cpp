@@ -1,14 +1,14 @@
-#include "jpeg/scan_driver.h"
+#include "file_decoding/scan_driver.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/exit_codes.h"
-#include "app/way_out.h"
-#include "board/display_setup.h"
+#include "services/exit_codes.h"
+#include "services/way_out.h"
+#include "output/display_setup.h"
 #include "jpeg/block_decoding.h"
 #include "jpeg/colour_conversion.h"
-#include "jpeg/decoder_state.h"
+#include "services/decoder_state.h"
 #include "jpeg/huffman_tables.h"
 #include "jpeg/simd_form.h"
 #include "output/band_writers.h"
@@ -16,7 +16,7 @@
 #include "output/eighth_conversion.h"
 #include "output/grey_conversion.h"
 #include "output/half_conversion.h"
-#include "output/output_mode.h"
+#include "services/output_mode.h"
 #include "platform/platform.h"
 
 namespace jpeg {

@@ -1,13 +1,13 @@
 // The key assignments, their take-over and give-back, and the break handler, on a machine of
 // their own.
-#include "app/console_control.h"
+#include "services/console_control.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "app/program.h"
-#include "app/way_out.h"
+#include "services/way_out.h"
 #include "machine/machine.h"
 #include "machine/program_exit.h"
 #include "platform/platform.h"

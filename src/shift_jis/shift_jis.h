@@ -26,6 +26,10 @@ constexpr bool is_lead_byte(unsigned char byte) {
 constexpr uint32_t NOT_UTF8 = 0xFFFFFFFF;
 uint32_t utf8_character(const unsigned char* bytes, size_t length);
 
+// Whether the whole text is UTF-8, by the same rule: a name that is not (Shift-JIS bytes from a
+// PC-98's disk, say) is taken byte for byte.
+bool is_utf8(std::string_view text);
+
 // The UTF-8 of a character (U+0000 to U+10FFFF), after what `out` holds.
 void append_utf8(std::string& out, uint32_t character);
 

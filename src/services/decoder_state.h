@@ -84,7 +84,7 @@ using Block = int16_t[64];
 // picture as drawn unless a comment says otherwise. "Written by" names the file that sets it.
 struct DecoderState {
     // ---- Options: written by app/command_line, read everywhere --------------------------------
-    int16_t output_mode;      // -m, an OutputMode (output/output_mode.h); the set-up may turn 5 or 6 into 0
+    int16_t output_mode;      // -m, an OutputMode (services/output_mode.h); the set-up may turn 5 or 6 into 0
     int16_t max_frame_width;  // -l, upper limit of the frame width in pixels, 640 to 1280
     int16_t screen_offset;    // -o, picture column shown at the screen's left edge; settled by the set-up
     int16_t clear_mode;       // -c, 0 never clear, 1 only for a picture smaller than the screen, 2 always
@@ -99,14 +99,14 @@ struct DecoderState {
                                  // 0 for each file (clear_for_file), whose first read refills
     const uint8_t* next_byte;    // the next byte of read_buffer to hand out
 
-    // ---- Frame and scan headers: jpeg/frame_header, jpeg/scan_header, jpeg/auxiliary_markers (DNL)
+    // ---- Frame and scan headers: file_decoding/frame_header, file_decoding/scan_header, jpeg/auxiliary_markers (DNL)
     int16_t image_width;      // samples per line of the current frame, 1 to 32767
     int16_t image_height;     // lines of the current frame; a DNL replaces it
     int16_t component_count;  // Nf of the frame, 0 to 4
     int16_t max_h_samp;       // largest horizontal sampling factor of the frame
     int16_t max_v_samp;       // largest vertical sampling factor of the frame
     int16_t image_top;        // line at which the current image starts: the heights of the earlier
-                              // images of the file added up (jpeg/marker_loop), 0 for the first
+                              // images of the file added up (file_decoding/marker_loop), 0 for the first
                               // (clear_for_file)
     ComponentInfo components[4];        // the frame's components, in frame order
     ScanComponent scan_components[4];   // the scan's components, in scan order
@@ -123,11 +123,11 @@ struct DecoderState {
     int16_t restart_interval;    // MCUs per restart interval, 0 for none
     int16_t restart_countdown;   // MCUs left before a restart marker is due
 
-    // ---- One MCU and one band: jpeg/block_decoding, jpeg/scan_driver (band rows) -------------
+    // ---- One MCU and one band: jpeg/block_decoding, file_decoding/scan_driver (band rows) -------------
     Block coef_blocks[4][4][4];       // coefficients of one MCU: [scan component][block column][block row]
     uint8_t* band_rows[MAX_BAND_ROWS];  // the BandBuffer: 8 x max_v_samp far rows of RGB pixels
 
-    // ---- Display geometry: board/display_setup, once per file --------------------------------
+    // ---- Display geometry: output/display_setup, once per file --------------------------------
     int16_t frame_width;     // width of the board frame in pixels, 640 to 1280
     int16_t frame_height;    // lines of that frame, 808 down to 400
     int16_t display_width;   // pixels per line of what is drawn

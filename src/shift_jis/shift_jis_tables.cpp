@@ -1,6 +1,6 @@
 // The characters of code page 932 and their bytes, as the C library's converter has them.
 // Made by tools/make_cp932_tables; do not edit.
-#include "platform/shift_jis_tables.h"
+#include "shift_jis/shift_jis_tables.h"
 
 namespace shift_jis {
 

@@ -4,7 +4,7 @@
 // picture's height, the band writers the columns they send, the scan driver whether codes are
 // read and dropped, the Huffman tables whether AC codes are ever decoded. A new mode is one row
 // here, one band writer (output/band_writers.h) and one case in the scan driver's choice of
-// routines (jpeg/scan_driver.cpp); the table's test runs every row and holds it to what it says.
+// routines (file_decoding/scan_driver.cpp); the table's test runs every row and holds it to what it says.
 #pragma once
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "board/display_setup.h"
+#include "output/display_setup.h"
 
 #include <gtest/gtest.h>
 
-#include "output/output_mode.h"
+#include "services/output_mode.h"
 
 namespace {
 

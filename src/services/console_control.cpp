@@ -1,4 +1,4 @@
-#include "app/console_control.h"
+#include "services/console_control.h"
 
 #include <array>
 

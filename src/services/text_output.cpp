@@ -1,11 +1,11 @@
-#include "app/text_output.h"
+#include "services/text_output.h"
 
 #include <cstdio>
 #include <string>
 #include <unordered_map>
 
 #include "platform/platform.h"
-#include "platform/shift_jis.h"
+#include "shift_jis/shift_jis.h"
 
 namespace app {
 namespace {
