@@ -1,3 +1,4 @@
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<machine::FrontEnd> front_end = host::open_front_end(settings, error);
     if (!error.empty()) return refuse(error);
     machine.text_plane_shown = settings.text_plane;
+    machine.key_delay = std::chrono::milliseconds(settings.delay_ms);
     host::check_text_font(front_end.get(), settings);
     machine.front_end = front_end.get();
     int code = host::run_for_each_file(machine, command_line.program_arguments);

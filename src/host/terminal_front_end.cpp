@@ -91,7 +91,7 @@ void TerminalFrontEnd::poll(machine::Machine& machine) {
 
 void TerminalFrontEnd::wait_for_key(machine::Machine& machine) {
     draw(machine, true);
-    while (!machine.keyboard.console_key_waiting() && !machine.break_pending) {
+    while (machine.awaiting_key()) {
         read_keys(machine, KEY_WAIT_TIMEOUT_MS);
         release_taken_key(machine);
         if (resized != 0) draw(machine, true);

@@ -109,7 +109,7 @@ int fitting_scale() {
 
 }  // namespace
 
-std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int scale, std::string& error) {
+std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const HostSettings& settings, std::string& error) {
     // The window surface is presented by the video driver itself (X11 shared memory), not
     // through a software OpenGL renderer, which costs several milliseconds a frame.
     const char* load_error = nullptr;
@@ -134,7 +134,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int scale, std::string& err
         return nullptr;
     }
     // A factor too large for the desktop would put the window partly off the screen.
-    scale = scale <= 0 ? fitting_scale() : std::min(scale, fitting_scale());
+    const int scale = settings.scale <= 0 ? fitting_scale() : std::min(settings.scale, fitting_scale());
     SDL_Window* window = sdl->CreateWindow("MIRUPIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                            SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale,
                                            SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
@@ -176,7 +176,7 @@ void WindowFrontEnd::file_opened(const std::string& host_path) {
 
 void WindowFrontEnd::wait_for_key(machine::Machine& machine) {
     redraw(machine);
-    while (!machine.keyboard.console_key_waiting() && !machine.break_pending)
+    while (machine.awaiting_key())
         handle_events(machine, KEY_WAIT_TIMEOUT_MS);
 }
 

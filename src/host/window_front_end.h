@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_options.h"
 #include "machine/machine.h"
 
 struct SDL_Window;
@@ -18,9 +19,9 @@ namespace host {
 
 class WindowFrontEnd final : public machine::FrontEnd {
 public:
-    // Opens the window; `scale` 0, or one too large for the desktop, takes the largest factor
-    // that fits it. nullptr, with the reason in `error`, when no display server answers.
-    static std::unique_ptr<WindowFrontEnd> open(int scale, std::string& error);
+    // Opens the window as the host options ask (--scale, --fill, --aspect, --hold). nullptr, with
+    // the reason in `error`, when no display server answers.
+    static std::unique_ptr<WindowFrontEnd> open(const HostSettings& settings, std::string& error);
     ~WindowFrontEnd() override;
     WindowFrontEnd(const WindowFrontEnd&) = delete;
     WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;

@@ -47,8 +47,13 @@ protected:
         if (test_support::start_xvfb().empty()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
     }
     std::unique_ptr<host::WindowFrontEnd> open(int scale) {
+        host::HostSettings settings;
+        settings.scale = scale;
+        return open(settings);
+    }
+    std::unique_ptr<host::WindowFrontEnd> open(const host::HostSettings& settings) {
         std::string error;
-        auto window = host::WindowFrontEnd::open(scale, error);
+        auto window = host::WindowFrontEnd::open(settings, error);
         EXPECT_NE(window, nullptr) << error;
         return window;
     }
@@ -72,7 +77,7 @@ TEST(WindowFrontEnd, WithoutADisplayServerThereIsNoWindow) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     std::string error;
-    EXPECT_EQ(host::WindowFrontEnd::open(1, error), nullptr);
+    EXPECT_EQ(host::WindowFrontEnd::open({}, error), nullptr);
     EXPECT_NE(error, "");
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
