@@ -18,9 +18,16 @@
 namespace {
 
 machine::Machine* interrupted_machine = nullptr;
+volatile sig_atomic_t stop_asked = 0;
 
-// Ctrl-C only raises the flag; the machine acts on it at the program's next console call.
-void on_interrupt(int) { interrupted_machine->break_pending = true; }
+// Ctrl-C, SIGTERM and SIGHUP (the terminal gone) end the run alike, as the break key: the flag is
+// only raised, and the machine acts on it at the program's next console call, so that the run
+// gives back what it took, exits with the break's code 2 and the snapshot is written. Whoever
+// sent it wants the program gone: the last screen is not held.
+void on_stop_signal(int) {
+    stop_asked = 1;
+    interrupted_machine->break_pending = true;
+}
 
 // The program's own code for a bad command line serves the host's refusals too: a bad host
 // option, a key script or an output file that cannot serve, a front end that cannot be had.
@@ -69,10 +76,10 @@ int main(int argc, char** argv) {
 
     interrupted_machine = &machine;
     struct sigaction action = {};
-    action.sa_handler = on_interrupt;
+    action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 
     std::unique_ptr<machine::FrontEnd> front_end = host::open_front_end(settings, error);
     if (!error.empty()) return refuse(error);
@@ -81,6 +88,8 @@ int main(int argc, char** argv) {
     host::check_text_font(front_end.get(), settings);
     machine.front_end = front_end.get();
     int code = host::run_for_each_file(machine, command_line.program_arguments);
+    if (front_end != nullptr && settings.holds_last_screen() && stop_asked == 0)
+        front_end->hold_last_screen(machine, code);
     machine.front_end = nullptr;
 
     // Every way the program ends comes back here; the terminal, given back first, shows what

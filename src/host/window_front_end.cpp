@@ -1,10 +1,12 @@
 #include "host/window_front_end.h"
 
+#include "host/display_connection.h"
 #include "host/sdl_library.h"
 #include "machine/screen_composer.h"
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
@@ -58,6 +60,9 @@ uint8_t character_of(const SDL_Keysym& keysym) {
     }
     return 0;
 }
+
+// Ctrl-C, as on the PC-98 and in a terminal; closing the window does the same.
+bool is_break_key(const SDL_Keysym& keysym) { return keysym.sym == SDLK_c && (keysym.mod & KMOD_CTRL) != 0; }
 
 // The largest whole factor at which the screen fits a window of this size (at least 1).
 int scale_for(int width, int height) { return std::max(1, std::min(width / SCREEN_WIDTH, height / SCREEN_HEIGHT)); }
@@ -145,6 +150,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const HostSettings& setting
         return nullptr;
     }
     sdl->SetWindowMinimumSize(window, SCREEN_WIDTH, SCREEN_HEIGHT);
+    watch_display_connection(window);
     return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(window));
 }
 
@@ -154,6 +160,7 @@ WindowFrontEnd::WindowFrontEnd(SDL_Window* window)
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
+    if (display_connection_lost()) return;  // the server has let go of everything
     sdl->DestroyWindow(window_);
     sdl->QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -164,7 +171,23 @@ void WindowFrontEnd::poll(machine::Machine& machine) {
 }
 
 void WindowFrontEnd::file_opened(const std::string& host_path) {
-    std::string title = "MIRUPIX — " + host_path.substr(host_path.rfind('/') + 1);
+    set_title("MIRUPIX — " + host_path.substr(host_path.rfind('/') + 1) + place_);
+}
+
+void WindowFrontEnd::place_in_list(size_t number, size_t count) {
+    place_ = count > 1 ? " [" + std::to_string(number) + "/" + std::to_string(count) + "]" : "";
+}
+
+void WindowFrontEnd::hold_last_screen(machine::Machine& machine, int exit_code) {
+    if (closing_) return;
+    set_title("MIRUPIX — ended (exit " + std::to_string(exit_code) + ") — any key closes");
+    // Keys typed ahead that the program never read would end the hold before it is seen.
+    while (machine.keyboard.console_key_waiting()) machine.keyboard.console_read_char();
+    machine.wait_for_person();
+}
+
+void WindowFrontEnd::set_title(const std::string& title) {
+    if (display_connection_lost()) return;
     // Xlib writes the title into the window's properties by the C library's character type,
     // which is ASCII ("C") in a process that never chose a locale: everything past ASCII would
     // be lost on the way.
@@ -183,9 +206,10 @@ void WindowFrontEnd::wait_for_key(machine::Machine& machine) {
 void WindowFrontEnd::handle_events(machine::Machine& machine, int wait_ms) {
     SDL_Event event;
     bool have = wait_ms > 0 ? sdl->WaitEventTimeout(&event, wait_ms) != 0 : sdl->PollEvent(&event) != 0;
-    for (; have; have = sdl->PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) {
-            machine.break_pending = true;  // closing the window is the break key
+    for (; have && !display_connection_lost(); have = sdl->PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && is_break_key(event.key.keysym))) {
+            closing_ = true;
+            machine.break_pending = true;
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             sdl->UpdateWindowSurface(window_);
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -205,6 +229,12 @@ void WindowFrontEnd::handle_events(machine::Machine& machine, int wait_ms) {
                 machine.keyboard.key_down(HostKey::character, character);
             }
         }
+    }
+    if (display_connection_lost()) {
+        if (!closing_) std::fputs("mirupix: the connection to the display was lost: the window is taken as closed\n", stderr);
+        closing_ = true;
+        machine.break_pending = true;
+        return;
     }
     follow_held_keys(machine);
 }
@@ -243,7 +273,7 @@ void WindowFrontEnd::show(const uint8_t* screen) {
 
 void WindowFrontEnd::present() {
     // The surface is made anew when the window's size changes; so is the border around the screen.
-    SDL_Surface* surface = sdl->GetWindowSurface(window_);
+    SDL_Surface* surface = display_connection_lost() ? nullptr : sdl->GetWindowSurface(window_);
     if (surface == nullptr) return;
     const int scale = scale_for(surface->w, surface->h);
     if (!holds_screen(surface, scale)) return;

@@ -29,8 +29,12 @@ public:
     void poll(machine::Machine& machine) override;
     void wait_for_key(machine::Machine& machine) override;
     bool driven_by_person() const override { return true; }
-    // The title names the file being shown: "MIRUPIX — name.jpg".
+    // The title names the file being shown and its place among several: "MIRUPIX — b.jpg [2/3]".
     void file_opened(const std::string& host_path) override;
+    void place_in_list(size_t number, size_t count) override;
+    // Until a key, the close button, the break key or the key delay, with the title saying that
+    // the run has ended; not after the window was closed or lost.
+    void hold_last_screen(machine::Machine& machine, int exit_code) override;
 
     // The factor the screen is shown at: the largest whole one that fits the window.
     int scale() const { return scale_; }
@@ -46,6 +50,7 @@ public:
 
 private:
     explicit WindowFrontEnd(SDL_Window* window);
+    void set_title(const std::string& title);
     void handle_events(machine::Machine& machine, int wait_ms);
     void follow_held_keys(machine::Machine& machine);
     void toggle_full_screen();
@@ -59,6 +64,8 @@ private:
     std::vector<uint8_t> converted_;   // the same in the window surface's pixel format
     std::array<bool, 9> held_{};       // the special keys the machine has been told are down
     bool shift_ = false;
+    bool closing_ = false;  // the close button or the break key ended the run
+    std::string place_;     // " [2/3]" with several names, else ""
     std::chrono::steady_clock::time_point last_draw_{};
 };
 

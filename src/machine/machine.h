@@ -35,6 +35,11 @@ public:
     virtual bool driven_by_person() const { return false; }
     // The program opened this file (the host's path, UTF-8) through MS-DOS.
     virtual void file_opened(const std::string& /*host_path*/) {}
+    // The next run is for the number-th of `count` names of the command line.
+    virtual void place_in_list(size_t /*number*/, size_t /*count*/) {}
+    // The last run ended with `exit_code`, and a person is to see the screen it left: a monitor
+    // goes on showing it until they let it go.
+    virtual void hold_last_screen(class Machine& /*machine*/, int /*exit_code*/) {}
 };
 
 class Machine {
