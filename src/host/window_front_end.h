@@ -1,6 +1,7 @@
 // A desktop window as the monitor and keyboard: the board's 640 x 400 screen scaled by the
-// largest whole factor that fits the window, with nearest-neighbour pixels, centred on black;
-// the keys of the window, F11 for full screen.
+// largest whole factor that fits the window (with --fill, as large as it fits), in the shape
+// --aspect asks for, with nearest-neighbour pixels, centred on black; the keys of the window,
+// F11 for full screen.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "host/host_options.h"
+#include "host/screen_placement.h"
 #include "machine/machine.h"
 
 struct SDL_Window;
@@ -36,8 +38,8 @@ public:
     // the run has ended; not after the window was closed or lost.
     void hold_last_screen(machine::Machine& machine, int exit_code) override;
 
-    // The factor the screen is shown at: the largest whole one that fits the window.
-    int scale() const { return scale_; }
+    // The factor the screen is shown at (rounded down where --fill gives a fraction).
+    int scale() const { return placement_.width / machine::BoardDevice::SCREEN_WIDTH; }
     // Shows a 640 x 400 RGB screen now.
     void show(const uint8_t* screen);
     // What the window shows, as RGB rows of its whole width and height.
@@ -49,7 +51,9 @@ public:
     std::vector<uint8_t> read_back() const;
 
 private:
-    explicit WindowFrontEnd(SDL_Window* window);
+    WindowFrontEnd(SDL_Window* window, const HostSettings& settings);
+    static std::unique_ptr<WindowFrontEnd> open_quietly(const HostSettings& settings, std::string& note,
+                                                        std::string& error);
     void set_title(const std::string& title);
     void handle_events(machine::Machine& machine, int wait_ms);
     void follow_held_keys(machine::Machine& machine);
@@ -58,7 +62,10 @@ private:
     void present();
 
     SDL_Window* window_;
-    int scale_ = 1;
+    bool fill_;
+    Aspect aspect_;
+    Placement placement_{};
+    std::vector<uint32_t> columns_;    // for each shown column, the byte of its pixel in a converted row
     std::vector<uint8_t> screen_;      // composed RGB
     std::vector<uint8_t> shown_;       // the screen last shown
     std::vector<uint8_t> converted_;   // the same in the window surface's pixel format

@@ -94,6 +94,20 @@ TEST_F(WindowFrontEndTest, TakesTheLargestScaleThatFitsTheDesktop) {
         EXPECT_EQ(window->size().width, 1280);
         EXPECT_EQ(window->size().height, 800);
     }
+    // Filled, as large as the desktop holds it; in the monitor's 4:3, two factors of 640 x 480.
+    host::HostSettings filled;
+    filled.fill = true;
+    auto window = open(filled);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size().width, 1600);
+    EXPECT_EQ(window->size().height, 1000);
+    window.reset();
+    host::HostSettings crt;
+    crt.aspect = host::Aspect::crt;
+    window = open(crt);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size().width, 1280);
+    EXPECT_EQ(window->size().height, 960);
 }
 
 TEST_F(WindowFrontEndTest, ShowsTheComposedScreenOfTheMachine) {
@@ -287,6 +301,49 @@ bool wait_for_size(host::WindowFrontEnd& window, machine::Machine& m, int width,
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// The screen in a rectangle of the window by nearest neighbour: the source pixel of shown pixel x
+// is x * 640 / width, and likewise down.
+std::vector<uint8_t> resampled(const std::vector<uint8_t>& screen, const host::Placement& at, int width, int height) {
+    std::vector<uint8_t> out(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < at.height; ++y)
+        for (int x = 0; x < at.width; ++x)
+            std::memcpy(&out[((at.top + y) * width + at.left + x) * 3],
+                        &screen[((y * H / at.height) * W + x * W / at.width) * 3], 3);
+    return out;
+}
+
+TEST_F(WindowFrontEndTest, FilledOrInTheMonitorsShapeTheScreenKeepsSharpPixels) {
+    if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    machine::Machine m;
+    show_busy_picture(m);
+    std::vector<uint8_t> composed(W * H * 3);
+    m.board.compose_screen(composed.data());
+    struct Case {
+        bool fill;
+        host::Aspect aspect;
+        int width, height;
+        host::Placement at;
+    };
+    const Case cases[] = {
+        {true, host::Aspect::square, 1000, 700, {0, 37, 1000, 625}},
+        {true, host::Aspect::crt, 1000, 700, {33, 0, 933, 700}},
+        {false, host::Aspect::crt, 1400, 1000, {60, 20, 1280, 960}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.fill ? " fill" : ""));
+        host::HostSettings settings;
+        settings.scale = 1;
+        settings.fill = c.fill;
+        settings.aspect = c.aspect;
+        auto window = open(settings);
+        ASSERT_NE(window, nullptr);
+        xdotool("search --class mirupix windowsize " + std::to_string(c.width) + " " + std::to_string(c.height));
+        ASSERT_TRUE(wait_for_size(*window, m, c.width, c.height));
+        window->poll(m);
+        EXPECT_TRUE(window->read_back() == resampled(composed, c.at, c.width, c.height));
+    }
 }
 
 TEST_F(WindowFrontEndTest, ResizedTheScreenKeepsTheLargestWholeScaleCentredOnBlack) {

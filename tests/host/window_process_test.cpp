@@ -177,3 +177,17 @@ TEST_F(WindowProcess, EveryWayOfEndingTheRunEarlyIsTheBreakWithTheSnapshotWritte
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowProcess, AScaleTheDesktopCannotHoldIsTakenDownWithALine) {
+    RunningProgram taken_down(drive.directory, {"--display=window", "--scale=3", "--hold=off", "cut.jpg"});
+    EXPECT_EQ(taken_down.exit_code(10s), 3);
+    // The test server's screen is 1920 x 1000: three times 640 across, but only two times 400 down.
+    EXPECT_EQ(taken_down.err(), "mirupix: --scale=3 does not fit the desktop (1920 x 1000): the window opens at scale 2\n");
+    RunningProgram honoured(drive.directory, {"--display=window", "--scale=2", "--hold=off", "cut.jpg"});
+    EXPECT_EQ(honoured.exit_code(10s), 3);
+    EXPECT_EQ(honoured.err(), "");
+}
+
+}  // namespace
