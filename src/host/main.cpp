@@ -74,15 +74,16 @@ int main(int argc, char** argv) {
     machine.console.keep_output = false;
     machine.console.pass_through_to(STDOUT_FILENO, host::console_encoding(settings.console));
 
+    std::unique_ptr<machine::FrontEnd> front_end = host::open_front_end(settings, error);
+    if (!error.empty()) return refuse(error);
+    // After the front end: the terminal's own handlers, there for crashes, would give it back and
+    // end the process by the signal, with no snapshot and the signal's status.
     interrupted_machine = &machine;
     struct sigaction action = {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-
-    std::unique_ptr<machine::FrontEnd> front_end = host::open_front_end(settings, error);
-    if (!error.empty()) return refuse(error);
     machine.text_plane_shown = settings.text_plane;
     machine.key_delay = std::chrono::milliseconds(settings.delay_ms);
     host::check_text_font(front_end.get(), settings);
