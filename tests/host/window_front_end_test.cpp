@@ -293,6 +293,14 @@ void show_busy_picture(machine::Machine& m) {
     machine::set_current(nullptr);
 }
 
+// The monitor's screen of a machine whose board shows the busy picture.
+std::vector<uint8_t> composed_busy_picture(machine::Machine& m) {
+    show_busy_picture(m);
+    std::vector<uint8_t> composed(W * H * 3);
+    m.board.compose_screen(composed.data());
+    return composed;
+}
+
 // Lets the window follow its events until it has this size (up to five seconds).
 bool wait_for_size(host::WindowFrontEnd& window, machine::Machine& m, int width, int height) {
     for (int i = 0; i < 500; ++i) {
@@ -317,9 +325,7 @@ std::vector<uint8_t> resampled(const std::vector<uint8_t>& screen, const host::P
 TEST_F(WindowFrontEndTest, FilledOrInTheMonitorsShapeTheScreenKeepsSharpPixels) {
     if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
     machine::Machine m;
-    show_busy_picture(m);
-    std::vector<uint8_t> composed(W * H * 3);
-    m.board.compose_screen(composed.data());
+    const std::vector<uint8_t> composed = composed_busy_picture(m);
     struct Case {
         bool fill;
         host::Aspect aspect;
@@ -349,9 +355,7 @@ TEST_F(WindowFrontEndTest, FilledOrInTheMonitorsShapeTheScreenKeepsSharpPixels) 
 TEST_F(WindowFrontEndTest, ResizedTheScreenKeepsTheLargestWholeScaleCentredOnBlack) {
     if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
     machine::Machine m;
-    show_busy_picture(m);
-    std::vector<uint8_t> composed(W * H * 3);
-    m.board.compose_screen(composed.data());
+    const std::vector<uint8_t> composed = composed_busy_picture(m);
     auto window = open(1);
     ASSERT_NE(window, nullptr);
     window->poll(m);
