@@ -393,6 +393,50 @@ TEST_F(WindowFrontEndTest, F11TogglesFullScreen) {
     EXPECT_FALSE(m.keyboard.console_key_waiting()) << "F11 is the window's, not the program's";
 }
 
+TEST_F(WindowFrontEndTest, CtrlCIsTheBreakKeyNotTheLetter) {
+    for (int ctrl : {int{KMOD_LCTRL}, int{KMOD_RCTRL}, KMOD_LCTRL | KMOD_LSHIFT}) {
+        SCOPED_TRACE(ctrl);
+        auto window = open(1);
+        ASSERT_NE(window, nullptr);
+        machine::Machine machine;
+        push_key(SDL_SCANCODE_C, SDLK_c, static_cast<uint16_t>(ctrl));
+        window->wait_for_key(machine);
+        EXPECT_TRUE(machine.break_pending);
+        EXPECT_FALSE(machine.keyboard.console_key_waiting());
+        // Nothing is held after a run the person broke off.
+        window->hold_last_screen(machine, 2);
+        EXPECT_EQ(xdotool("search --class mirupix getwindowname"), "MIRUPIX");
+    }
+}
+
+// After a run that ends on a message, with no key wait of its own: the monitor's screen, the
+// title saying so, and keys typed ahead that the program never read do not end the hold.
+TEST_F(WindowFrontEndTest, TheLastScreenIsHeldUntilAKeyOrTheDelay) {
+    if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    test_support::TestMachine drive;
+    std::string picture = test_support::encode_jpeg({.width = 64, .height = 48}, test_support::test_pattern(64, 48, 3));
+    drive.add_file("CUT.JPG", picture.substr(0, picture.size() / 2));
+    auto window = open(1);
+    ASSERT_NE(window, nullptr);
+    drive.machine.front_end = window.get();
+    EXPECT_EQ(drive.run({"CUT.JPG"}), 3);
+    std::vector<uint8_t> composed(W * H * 3);
+    machine::compose_screen(drive.machine, composed.data());
+
+    drive.machine.keyboard.key_down(machine::HostKey::character, ' ');  // typed ahead
+    drive.machine.key_delay = std::chrono::milliseconds(300);
+    auto start = std::chrono::steady_clock::now();
+    window->hold_last_screen(drive.machine, 3);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(xdotool("search --class mirupix getwindowname"), "MIRUPIX — ended (exit 3) — any key closes");
+    EXPECT_TRUE(window->read_back() == scaled(composed, 1)) << "the message over the black screen";
+
+    drive.machine.key_delay = {};
+    push_key(SDL_SCANCODE_Q, SDLK_q);
+    window->hold_last_screen(drive.machine, 3);  // returns: the test goes on
+    drive.machine.front_end = nullptr;
+}
+
 TEST_F(WindowFrontEndTest, TheTitleNamesTheFileBeingShown) {
     if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
     test_support::TestMachine drive;
