@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "machine/board/board_device.h"
+
 namespace host {
 
 Placement unit_screen(Aspect aspect) {
-    constexpr int WIDTH = 640;
-    return {0, 0, WIDTH, aspect == Aspect::crt ? WIDTH * 3 / 4 : 400};
+    constexpr int WIDTH = machine::BoardDevice::SCREEN_WIDTH;
+    return {0, 0, WIDTH, aspect == Aspect::crt ? WIDTH * 3 / 4 : machine::BoardDevice::SCREEN_HEIGHT};
 }
 
 int whole_factor(int width, int height, Aspect aspect) {
