@@ -10,6 +10,7 @@ namespace {
 
 // SDL has loaded libX11 already when it opened an X11 window.
 struct XlibCalls {
+    decltype(&XSetErrorHandler) SetErrorHandler;
     decltype(&XSetIOErrorHandler) SetIOErrorHandler;
     decltype(&XSetIOErrorExitHandler) SetIOErrorExitHandler;  // from libX11 1.7 on
 };
@@ -19,7 +20,8 @@ const XlibCalls* xlib() {
     return library_calls<XlibCalls>(
         "libX11.so.6",
         [](void* library, XlibCalls& calls) {
-            return look_up(library, "XSetIOErrorHandler", calls.SetIOErrorHandler) &&
+            return look_up(library, "XSetErrorHandler", calls.SetErrorHandler) &&
+                   look_up(library, "XSetIOErrorHandler", calls.SetIOErrorHandler) &&
                    look_up(library, "XSetIOErrorExitHandler", calls.SetIOErrorExitHandler);
         },
         error);
@@ -36,6 +38,11 @@ int note_loss(Display*) {
 // Returning is what keeps the process alive.
 void stay(Display*, void*) {}
 
+// A request the server refused, such as SDL waking its own event wait through a window that is
+// already gone as the window closes, is no reason to end the run, which Xlib's own handler does
+// with exit code 1.
+int pass_over(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 void watch_display_connection(SDL_Window* window) {
@@ -47,6 +54,7 @@ void watch_display_connection(SDL_Window* window) {
     if (sdl == nullptr || calls == nullptr || sdl->GetWindowWMInfo(window, &info) != SDL_TRUE ||
         info.subsystem != SDL_SYSWM_X11)
         return;
+    calls->SetErrorHandler(pass_over);
     calls->SetIOErrorHandler(note_loss);
     calls->SetIOErrorExitHandler(info.info.x11.display, stay, nullptr);
 }
