@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     machine.front_end = front_end.get();
     int code = host::run_for_each_file(machine, command_line.program_arguments);
     if (front_end != nullptr && settings.holds_last_screen() && stop_asked == 0)
-        front_end->hold_last_screen(machine, code);
+        front_end->show_last_screen(machine, code);
     machine.front_end = nullptr;
 
     // Every way the program ends comes back here; the terminal, given back first, shows what

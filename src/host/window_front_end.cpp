@@ -194,7 +194,7 @@ void WindowFrontEnd::place_in_list(size_t number, size_t count) {
     place_ = count > 1 ? " [" + std::to_string(number) + "/" + std::to_string(count) + "]" : "";
 }
 
-void WindowFrontEnd::hold_last_screen(machine::Machine& machine, int exit_code) {
+void WindowFrontEnd::show_last_screen(machine::Machine& machine, int exit_code) {
     if (closing_) return;
     set_title("MIRUPIX — ended (exit " + std::to_string(exit_code) + ") — any key closes");
     // Keys typed ahead that the program never read would end the hold before it is seen.

@@ -36,7 +36,7 @@ public:
     void place_in_list(size_t number, size_t count) override;
     // Until a key, the close button, the break key or the key delay, with the title saying that
     // the run has ended; not after the window was closed or lost.
-    void hold_last_screen(machine::Machine& machine, int exit_code) override;
+    void show_last_screen(machine::Machine& machine, int exit_code) override;
 
     // The factor the screen is shown at (rounded down where --fill gives a fraction).
     int scale() const { return placement_.width / machine::BoardDevice::SCREEN_WIDTH; }

@@ -39,7 +39,7 @@ public:
     virtual void place_in_list(size_t /*number*/, size_t /*count*/) {}
     // The last run ended with `exit_code`, and a person is to see the screen it left: a monitor
     // goes on showing it until they let it go. Called while this is still the machine's front end.
-    virtual void hold_last_screen(class Machine& /*machine*/, int /*exit_code*/) {}
+    virtual void show_last_screen(class Machine& /*machine*/, int /*exit_code*/) {}
 };
 
 class Machine {

@@ -404,7 +404,7 @@ TEST_F(WindowFrontEndTest, CtrlCIsTheBreakKeyNotTheLetter) {
         EXPECT_TRUE(machine.break_pending);
         EXPECT_FALSE(machine.keyboard.console_key_waiting());
         // Nothing is held after a run the person broke off.
-        window->hold_last_screen(machine, 2);
+        window->show_last_screen(machine, 2);
         EXPECT_EQ(xdotool("search --class mirupix getwindowname"), "MIRUPIX");
     }
 }
@@ -426,14 +426,14 @@ TEST_F(WindowFrontEndTest, TheLastScreenIsHeldUntilAKeyOrTheDelay) {
     drive.machine.keyboard.key_down(machine::HostKey::character, ' ');  // typed ahead
     drive.machine.key_delay = std::chrono::milliseconds(300);
     auto start = std::chrono::steady_clock::now();
-    window->hold_last_screen(drive.machine, 3);
+    window->show_last_screen(drive.machine, 3);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     EXPECT_EQ(xdotool("search --class mirupix getwindowname"), "MIRUPIX — ended (exit 3) — any key closes");
     EXPECT_TRUE(window->read_back() == scaled(composed, 1)) << "the message over the black screen";
 
     drive.machine.key_delay = {};
     push_key(SDL_SCANCODE_Q, SDLK_q);
-    window->hold_last_screen(drive.machine, 3);  // returns: the test goes on
+    window->show_last_screen(drive.machine, 3);  // returns: the test goes on
     drive.machine.front_end = nullptr;
 }
 
