@@ -8,7 +8,7 @@
 namespace host {
 namespace {
 
-// SDL has loaded libX11 already when it opened an X11 window.
+// The library SDL's X11 driver loads too (the same copy).
 struct XlibCalls {
     decltype(&XSetErrorHandler) SetErrorHandler;
     decltype(&XSetIOErrorHandler) SetIOErrorHandler;
@@ -45,6 +45,13 @@ int pass_over(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
+void handle_display_errors() {
+    if (const XlibCalls* calls = xlib()) {
+        calls->SetErrorHandler(pass_over);
+        calls->SetIOErrorHandler(note_loss);
+    }
+}
+
 void watch_display_connection(SDL_Window* window) {
     const char* error = nullptr;
     const SdlLibrary* sdl = sdl_library(error);
@@ -54,8 +61,6 @@ void watch_display_connection(SDL_Window* window) {
     if (sdl == nullptr || calls == nullptr || sdl->GetWindowWMInfo(window, &info) != SDL_TRUE ||
         info.subsystem != SDL_SYSWM_X11)
         return;
-    calls->SetErrorHandler(pass_over);
-    calls->SetIOErrorHandler(note_loss);
     calls->SetIOErrorExitHandler(info.info.x11.display, stay, nullptr);
 }
 

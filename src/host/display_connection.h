@@ -9,9 +9,13 @@ struct SDL_Window;
 
 namespace host {
 
-// From now on a broken connection of this window's X server is noted, and a refused request
-// passed over, instead of ending the process. Nothing is done for a window of another video
-// driver (Wayland).
+// Before SDL opens its display: from now on a refused request is passed over, and a broken
+// connection noted, instead of ending the process with Xlib's complaint. Nothing where the
+// system has no libX11 of 1.7 or later.
+void handle_display_errors();
+
+// A broken connection of this window's X server leaves the process running from now on.
+// Nothing is done for a window of another video driver (Wayland).
 void watch_display_connection(SDL_Window* window);
 
 // Whether the connection has broken; nothing may be asked of it any more.

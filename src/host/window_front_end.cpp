@@ -132,6 +132,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const HostSettings& setting
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open_quietly(const HostSettings& settings, std::string& note,
                                                               std::string& error) {
     QuietStandardError quiet;
+    handle_display_errors();
     if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = sdl->GetError();
         return nullptr;
