@@ -28,7 +28,7 @@ std::unique_ptr<machine::FrontEnd> open_front_end(const HostSettings& settings, 
     if (display == Display::none) return nullptr;
     if (display == Display::window || (display == Display::automatic && display_server_named())) {
         std::string window_error;
-        if (auto window = WindowFrontEnd::open(settings.scale, window_error)) return window;
+        if (auto window = WindowFrontEnd::open(settings, window_error)) return window;
         if (display == Display::window) {
             error = "--display=window: no window can be opened (" + window_error + ")";
             return nullptr;

@@ -70,10 +70,10 @@ void append_colour(int layer, const Rgb& colour, std::string& out) {
 // from the row the cursor is on, "ESC [ n A" up, "ESC [ n B" down, then "ESC [ column G".
 class CursorMoves {
 public:
-    explicit CursorMoves(Placement placement) : placement_(placement) {}
+    explicit CursorMoves(PictureArea area) : area_(area) {}
     void to(int row, int column, std::string& out) {
         out += "\x1b[";
-        if (placement_ == Placement::screen) {
+        if (area_ == PictureArea::screen) {
             append_number(row + 1, out);
             out += ';';
             append_number(column + 1, out);
@@ -90,7 +90,7 @@ public:
     }
 
 private:
-    Placement placement_;
+    PictureArea area_;
     int row_ = 0;
 };
 
@@ -104,7 +104,7 @@ struct HalfBlockLayout {
     int cell_rows = 0;
 };
 
-HalfBlockLayout half_block_layout(int columns, int rows, Placement placement) {
+HalfBlockLayout half_block_layout(int columns, int rows, PictureArea area) {
     HalfBlockLayout layout;
     if (columns <= 0 || rows <= 0) return layout;
     layout.width = columns;
@@ -116,7 +116,7 @@ HalfBlockLayout half_block_layout(int columns, int rows, Placement placement) {
     layout.height = std::max(1, layout.height);
     layout.cell_rows = (layout.height + 1) / 2;
     layout.left = (columns - layout.width) / 2;
-    layout.top = placement == Placement::screen ? (rows - layout.cell_rows) / 2 : 0;
+    layout.top = area == PictureArea::screen ? (rows - layout.cell_rows) / 2 : 0;
     return layout;
 }
 
@@ -210,13 +210,13 @@ void append_text_row(const TextScreen& text, const uint8_t* screen, const Placed
 }  // namespace
 
 void append_half_block_picture(const uint8_t* screen, const machine::TextScreen* text, int columns, int rows,
-                               Placement placement, std::string& out) {
-    const HalfBlockLayout layout = half_block_layout(columns, rows, placement);
+                               PictureArea area, std::string& out) {
+    const HalfBlockLayout layout = half_block_layout(columns, rows, area);
     if (layout.cell_rows == 0) return;
-    CursorMoves cursor(placement);
+    CursorMoves cursor(area);
     // The rows the picture takes below the cursor, and the row after it, made first (the screen
     // scrolls as needed) so that the moves between them stay on the screen.
-    if (placement == Placement::below_cursor) {
+    if (area == PictureArea::below_cursor) {
         out += '\r';
         out.append(static_cast<size_t>(layout.cell_rows), '\n');
         out += "\x1b[";
@@ -269,7 +269,7 @@ void append_half_block_picture(const uint8_t* screen, const machine::TextScreen*
     }
     if (text != nullptr)
         for (const PlacedRow& p : placed) append_text_row(*text, screen, p, cursor, out);
-    if (placement == Placement::below_cursor) {
+    if (area == PictureArea::below_cursor) {
         cursor.to(layout.cell_rows - 1, 0, out);
         out += "\r\n";
     }

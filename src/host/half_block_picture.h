@@ -13,7 +13,7 @@ namespace host {
 // Where the picture is drawn: over the whole screen, redrawn in place (the alternate screen), or
 // on the rows below the cursor, which the terminal scrolls up with what follows (the main
 // screen), the cursor left at the start of the row after the picture.
-enum class Placement : uint8_t { screen, below_cursor };
+enum class PictureArea : uint8_t { screen, below_cursor };
 
 // Appends to `out` the escape sequences that draw the 640 x 400 RGB `screen` as large as it fits
 // in a terminal of `columns` x `rows` cells, keeping its shape (a half-block cell is taken to be
@@ -27,6 +27,6 @@ enum class Placement : uint8_t { screen, below_cursor };
 // are erased, where no text lands (an earlier frame may have had text there); the rows above and
 // below it are not written.
 void append_half_block_picture(const uint8_t* screen, const machine::TextScreen* text, int columns, int rows,
-                               Placement placement, std::string& out);
+                               PictureArea area, std::string& out);
 
 }  // namespace host

@@ -55,6 +55,11 @@ bool apply_scale(std::string_view value, HostSettings& settings, std::string& er
     return true;
 }
 
+bool apply_aspect(std::string_view value, HostSettings& settings, std::string& error) {
+    constexpr std::pair<std::string_view, Aspect> NAMES[] = {{"square", Aspect::square}, {"crt", Aspect::crt}};
+    return choose(value, NAMES, settings.aspect, "--aspect takes square or crt", error);
+}
+
 bool apply_keys(std::string_view value, HostSettings& settings, std::string& error) {
     if (value.empty()) {
         error = "--keys needs a file name: --keys=FILE";
@@ -162,7 +167,10 @@ constexpr HostOption HOST_OPTIONS[] = {
     {"port-trace", "FILE", "write every port access, one line each", apply_file<&HostSettings::port_trace_file>},
     {"console", "utf8|sjis|locale", "the program's text on standard output as UTF-8 or as its own Shift-JIS "
      "(default locale: Shift-JIS only under a Shift-JIS locale)", apply_console},
-    {"scale", "N", "the window's scale factor (default: the largest that fits)", apply_scale},
+    {"scale", "N", "the window's scale factor when it opens (default: the largest that fits)", apply_scale},
+    {"fill", "", "the screen as large as the window or full screen holds it, not only at whole factors",
+     apply_flag<&HostSettings::fill>},
+    {"aspect", "square|crt", "square pixels (16:10), or crt: 4:3 as the PC-98's monitor showed it", apply_aspect},
     {"text-plane", "on|off", "show the text screen over the picture (off: the board's picture alone)",
      apply_text_plane},
     {"hold", "auto|on|off", "keep the last screen after the run: the window until a key, the terminal's "

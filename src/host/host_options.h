@@ -17,6 +17,9 @@ namespace host {
 enum class Display : uint8_t { automatic, none, window, terminal };
 // The encoding of the program's standard output on the host; `locale` follows LC_CTYPE.
 enum class ConsoleChoice : uint8_t { locale, utf8, sjis };
+// The shape the window gives the 640 x 400 screen: square pixels (16:10), or 4:3 as the PC-98's
+// monitor drew its 400 lines.
+enum class Aspect : uint8_t { square, crt };
 // Whether the monitor keeps the last screen after the run; `automatic` keeps it for a person,
 // not under a key script.
 enum class Hold : uint8_t { automatic, on, off };
@@ -26,7 +29,9 @@ struct HostSettings {
     bool help = false;
     bool version = false;
     Display display = Display::automatic;
-    int scale = 0;          // the window's scale factor; 0: the largest that fits the desktop
+    int scale = 0;          // the window's scale factor when it opens; 0: the largest that fits the desktop
+    bool fill = false;      // the screen as large as the window holds it, not only at whole factors
+    Aspect aspect = Aspect::square;
     std::string keys_file;  // "" when the keyboard is not driven by a script
     int board_index = 0;    // base 0x00D0 + 0x100 x K; -1 for no board at all
     std::string port_trace_file;  // "" for none, likewise the two pictures

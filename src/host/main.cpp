@@ -1,3 +1,4 @@
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -18,9 +19,16 @@
 namespace {
 
 machine::Machine* interrupted_machine = nullptr;
+volatile sig_atomic_t stop_asked = 0;
 
-// Ctrl-C only raises the flag; the machine acts on it at the program's next console call.
-void on_interrupt(int) { interrupted_machine->break_pending = true; }
+// Ctrl-C, SIGTERM and SIGHUP (the terminal gone) end the run alike, as the break key: the flag is
+// only raised, and the machine acts on it at the program's next console call, so that the run
+// gives back what it took, exits with the break's code 2 and the snapshot is written. Whoever
+// sent it wants the program gone: the last screen is not held.
+void on_stop_signal(int) {
+    stop_asked = 1;
+    interrupted_machine->break_pending = true;
+}
 
 // The program's own code for a bad command line serves the host's refusals too: a bad host
 // option, a key script or an output file that cannot serve, a front end that cannot be had.
@@ -69,16 +77,18 @@ int main(int argc, char** argv) {
     machine.console.keep_output = false;
     machine.console.pass_through_to(STDOUT_FILENO, host::console_encoding(settings.console));
 
-    interrupted_machine = &machine;
-    struct sigaction action = {};
-    action.sa_handler = on_interrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-
     std::unique_ptr<machine::FrontEnd> front_end = host::open_front_end(settings, error);
     if (!error.empty()) return refuse(error);
+    // After the front end: the terminal's own handlers, there for crashes, would give it back and
+    // end the process by the signal, with no snapshot and the signal's status.
+    interrupted_machine = &machine;
+    struct sigaction action = {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
     machine.text_plane_shown = settings.text_plane;
+    machine.key_delay = std::chrono::milliseconds(settings.delay_ms);
     host::check_text_font(front_end.get(), settings);
     machine.front_end = front_end.get();
     // The terminal front end has the terminal's screen until it gives it back: a failing run's
@@ -90,7 +100,8 @@ int main(int argc, char** argv) {
         if (screen_taken) held_lines += line;
         else std::fputs(line.c_str(), stderr);
     });
-    if (front_end != nullptr && settings.holds_last_screen()) front_end->show_last_screen(machine, code);
+    if (front_end != nullptr && settings.holds_last_screen() && stop_asked == 0)
+        front_end->show_last_screen(machine, code);
     machine.front_end = nullptr;
 
     // Every way the program ends comes back here; the terminal, given back first, shows what

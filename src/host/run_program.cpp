@@ -88,7 +88,9 @@ int run_for_each_file(machine::Machine& machine, const HostCommandLine& command_
     }
 
     int result = 0;
-    for (size_t name : names) {
+    for (size_t place = 0; place < names.size(); ++place) {
+        const size_t name = names[place];
+        if (machine.front_end != nullptr) machine.front_end->place_in_list(place + 1, names.size());
         std::vector<std::string> one_file;
         for (size_t i = 0; i < arguments.size(); ++i)
             if (i == name || i >= command_line.batch_end || !is_file_name(arguments[i])) one_file.push_back(arguments[i]);

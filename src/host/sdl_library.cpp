@@ -30,7 +30,8 @@ const SdlLibrary* sdl_library(const char*& error) {
                    look_up(library, "SDL_SetWindowFullscreen", calls.SetWindowFullscreen) &&
                    look_up(library, "SDL_GetWindowFlags", calls.GetWindowFlags) &&
                    look_up(library, "SDL_FillRect", calls.FillRect) &&
-                   look_up(library, "SDL_LogSetOutputFunction", calls.LogSetOutputFunction);
+                   look_up(library, "SDL_LogSetOutputFunction", calls.LogSetOutputFunction) &&
+                   look_up(library, "SDL_GetWindowWMInfo", calls.GetWindowWMInfo);
         },
         error);
 }

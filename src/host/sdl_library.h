@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+// Declared in SDL_syswm.h, which brings Xlib's macros with it; only display_connection.cpp needs it.
+struct SDL_SysWMinfo;
+
 namespace host {
 
 struct SdlLibrary {
@@ -30,6 +33,7 @@ struct SdlLibrary {
     decltype(&SDL_GetWindowFlags) GetWindowFlags;
     decltype(&SDL_FillRect) FillRect;
     decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction;
+    SDL_bool(SDLCALL* GetWindowWMInfo)(SDL_Window*, SDL_SysWMinfo*);
 };
 
 // The calls, loaded on the first use and kept for the life of the process; nullptr, with the

@@ -115,7 +115,7 @@ void TerminalFrontEnd::poll(machine::Machine& machine) {
 
 void TerminalFrontEnd::wait_for_key(machine::Machine& machine) {
     draw(machine, true);
-    while (!machine.keyboard.console_key_waiting() && !machine.break_pending) {
+    while (machine.awaiting_key()) {
         read_keys(machine, KEY_WAIT_TIMEOUT_MS);
         release_taken_key(machine);
         if (redraw_due()) draw(machine, true);
@@ -170,7 +170,7 @@ void TerminalFrontEnd::show_last_screen(machine::Machine& machine, int /*exit_co
     machine.board.compose_screen(screen_.data());
     const winsize size = terminal_size(out_fd_);
     output_.clear();
-    append_half_block_picture(screen_.data(), shown_text(machine), size.ws_col, size.ws_row - 1, Placement::below_cursor,
+    append_half_block_picture(screen_.data(), shown_text(machine), size.ws_col, size.ws_row - 1, PictureArea::below_cursor,
                               output_);
     show_alternate_screen(false);
     write_all(out_fd_, output_);
@@ -191,7 +191,7 @@ void TerminalFrontEnd::draw(machine::Machine& machine, bool force) {
     const winsize size = terminal_size(out_fd_);
     output_.clear();
     if (fresh) output_ += "\x1b[0m\x1b[2J";
-    append_half_block_picture(screen_.data(), text, size.ws_col, size.ws_row, Placement::screen, output_);
+    append_half_block_picture(screen_.data(), text, size.ws_col, size.ws_row, PictureArea::screen, output_);
     write_all(out_fd_, output_);
     shown_ = screen_;
     shown_text_ = text_drawn;

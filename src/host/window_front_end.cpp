@@ -1,10 +1,12 @@
 #include "host/window_front_end.h"
 
+#include "host/display_connection.h"
 #include "host/sdl_library.h"
 #include "machine/screen_composer.h"
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
@@ -59,12 +61,8 @@ uint8_t character_of(const SDL_Keysym& keysym) {
     return 0;
 }
 
-// The largest whole factor at which the screen fits a window of this size (at least 1).
-int scale_for(int width, int height) { return std::max(1, std::min(width / SCREEN_WIDTH, height / SCREEN_HEIGHT)); }
-
-bool holds_screen(const SDL_Surface* surface, int scale) {
-    return surface != nullptr && surface->w >= SCREEN_WIDTH * scale && surface->h >= SCREEN_HEIGHT * scale;
-}
+// Ctrl-C, as on the PC-98 and in a terminal; closing the window does the same.
+bool is_break_key(const SDL_Keysym& keysym) { return keysym.sym == SDLK_c && (keysym.mod & KMOD_CTRL) != 0; }
 
 // The libraries under SDL write their complaints straight to standard error (Wayland's
 // "XDG_RUNTIME_DIR is invalid or not set", for one) while the video driver starts: not the
@@ -92,24 +90,29 @@ private:
 
 void drop_sdl_log(void*, int, SDL_LogPriority, const char*) {}
 
-// One row of the screen widened `scale` times. The common 32-bit surface gets a copy of fixed
-// size, which the compiler turns into one move per pixel.
+// One row of the screen spread over the shown width: each output pixel is the source pixel that
+// `columns` names (nearest neighbour, so every pixel stays sharp). The common 32-bit surface gets
+// a copy of fixed size, which the compiler turns into one move per pixel.
 template <int FIXED_BYTES>
-void replicate_pixels(const uint8_t* source, uint8_t* out, int scale, int bytes_per_pixel = FIXED_BYTES) {
+void spread_row(const uint8_t* source, uint8_t* out, const std::vector<uint32_t>& columns, int bytes_per_pixel = FIXED_BYTES) {
     const auto size = static_cast<size_t>(FIXED_BYTES != 0 ? FIXED_BYTES : bytes_per_pixel);
-    for (int x = 0; x < SCREEN_WIDTH; ++x, source += size)
-        for (int copy = 0; copy < scale; ++copy, out += size) std::memcpy(out, source, size);
+    for (uint32_t column : columns) {
+        std::memcpy(out, source + column, size);
+        out += size;
+    }
 }
 
-int fitting_scale() {
+// The desktop's usable area; the screen's own size when it is not known.
+SDL_Rect usable_area(Aspect aspect) {
     SDL_Rect usable{};
-    if (sdl->GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    return scale_for(usable.w, usable.h);
+    if (sdl->GetDisplayUsableBounds(0, &usable) == 0) return usable;
+    const Placement unit = unit_screen(aspect);
+    return {0, 0, unit.width, unit.height};
 }
 
 }  // namespace
 
-std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int scale, std::string& error) {
+std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const HostSettings& settings, std::string& error) {
     // The window surface is presented by the video driver itself (X11 shared memory), not
     // through a software OpenGL renderer, which costs several milliseconds a frame.
     const char* load_error = nullptr;
@@ -120,7 +123,16 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int scale, std::string& err
     }
     sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl->LogSetOutputFunction(drop_sdl_log, nullptr);
+    std::string note;  // for standard error, once it is ours again
+    std::unique_ptr<WindowFrontEnd> opened = open_quietly(settings, note, error);
+    if (!note.empty()) std::fprintf(stderr, "mirupix: %s\n", note.c_str());
+    return opened;
+}
+
+std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open_quietly(const HostSettings& settings, std::string& note,
+                                                              std::string& error) {
     QuietStandardError quiet;
+    handle_display_errors();
     if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = sdl->GetError();
         return nullptr;
@@ -133,27 +145,39 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int scale, std::string& err
         sdl->QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    // A factor too large for the desktop would put the window partly off the screen.
-    scale = scale <= 0 ? fitting_scale() : std::min(scale, fitting_scale());
-    SDL_Window* window = sdl->CreateWindow("MIRUPIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                           SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale,
-                                           SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    // The factor asked for where the desktop holds it, else the largest that fits: a larger one
+    // would put the window partly off the screen. --fill without a factor: as large as it fits.
+    const SDL_Rect usable = usable_area(settings.aspect);
+    const Placement unit = unit_screen(settings.aspect);
+    const int fitting = whole_factor(usable.w, usable.h, settings.aspect);
+    const int factor = settings.scale > 0 ? std::min(settings.scale, fitting) : fitting;
+    if (settings.scale > factor)
+        note = "--scale=" + std::to_string(settings.scale) + " does not fit the desktop (" + std::to_string(usable.w) +
+               " x " + std::to_string(usable.h) + "): the window opens at scale " + std::to_string(factor);
+    const Placement opening = settings.fill && settings.scale == 0
+                                  ? place_screen(usable.w, usable.h, true, settings.aspect)
+                                  : Placement{0, 0, unit.width * factor, unit.height * factor};
+    SDL_Window* window = sdl->CreateWindow("MIRUPIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opening.width,
+                                           opening.height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr || sdl->GetWindowSurface(window) == nullptr) {
         error = sdl->GetError();
         if (window != nullptr) sdl->DestroyWindow(window);
         sdl->QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    sdl->SetWindowMinimumSize(window, SCREEN_WIDTH, SCREEN_HEIGHT);
-    return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(window));
+    sdl->SetWindowMinimumSize(window, unit.width, unit.height);
+    watch_display_connection(window);
+    return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(window, settings));
 }
 
-WindowFrontEnd::WindowFrontEnd(SDL_Window* window)
-    : window_(window), screen_(SCREEN_WIDTH * SCREEN_HEIGHT * 3), shown_(screen_.size()) {
+WindowFrontEnd::WindowFrontEnd(SDL_Window* window, const HostSettings& settings)
+    : window_(window), fill_(settings.fill), aspect_(settings.aspect), screen_(SCREEN_WIDTH * SCREEN_HEIGHT * 3),
+      shown_(screen_.size()) {
     present();
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
+    if (display_connection_lost()) return;  // the server has let go of everything
     sdl->DestroyWindow(window_);
     sdl->QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -164,7 +188,23 @@ void WindowFrontEnd::poll(machine::Machine& machine) {
 }
 
 void WindowFrontEnd::file_opened(const std::string& host_path) {
-    std::string title = "MIRUPIX — " + host_path.substr(host_path.rfind('/') + 1);
+    set_title("MIRUPIX — " + host_path.substr(host_path.rfind('/') + 1) + place_);
+}
+
+void WindowFrontEnd::place_in_list(size_t number, size_t count) {
+    place_ = count > 1 ? " [" + std::to_string(number) + "/" + std::to_string(count) + "]" : "";
+}
+
+void WindowFrontEnd::show_last_screen(machine::Machine& machine, int exit_code) {
+    if (closing_) return;
+    set_title("MIRUPIX — ended (exit " + std::to_string(exit_code) + ") — any key closes");
+    // Keys typed ahead that the program never read would end the hold before it is seen.
+    while (machine.keyboard.console_key_waiting()) machine.keyboard.console_read_char();
+    machine.wait_for_person();
+}
+
+void WindowFrontEnd::set_title(const std::string& title) {
+    if (display_connection_lost()) return;
     // Xlib writes the title into the window's properties by the C library's character type,
     // which is ASCII ("C") in a process that never chose a locale: everything past ASCII would
     // be lost on the way.
@@ -176,16 +216,17 @@ void WindowFrontEnd::file_opened(const std::string& host_path) {
 
 void WindowFrontEnd::wait_for_key(machine::Machine& machine) {
     redraw(machine);
-    while (!machine.keyboard.console_key_waiting() && !machine.break_pending)
+    while (machine.awaiting_key())
         handle_events(machine, KEY_WAIT_TIMEOUT_MS);
 }
 
 void WindowFrontEnd::handle_events(machine::Machine& machine, int wait_ms) {
     SDL_Event event;
     bool have = wait_ms > 0 ? sdl->WaitEventTimeout(&event, wait_ms) != 0 : sdl->PollEvent(&event) != 0;
-    for (; have; have = sdl->PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) {
-            machine.break_pending = true;  // closing the window is the break key
+    for (; have && !display_connection_lost(); have = sdl->PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && is_break_key(event.key.keysym))) {
+            closing_ = true;
+            machine.break_pending = true;
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             sdl->UpdateWindowSurface(window_);
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -205,6 +246,12 @@ void WindowFrontEnd::handle_events(machine::Machine& machine, int wait_ms) {
                 machine.keyboard.key_down(HostKey::character, character);
             }
         }
+    }
+    if (display_connection_lost()) {
+        if (!closing_) std::fputs("mirupix: the connection to the display was lost: the window is taken as closed\n", stderr);
+        closing_ = true;
+        machine.break_pending = true;
+        return;
     }
     follow_held_keys(machine);
 }
@@ -243,36 +290,40 @@ void WindowFrontEnd::show(const uint8_t* screen) {
 
 void WindowFrontEnd::present() {
     // The surface is made anew when the window's size changes; so is the border around the screen.
-    SDL_Surface* surface = sdl->GetWindowSurface(window_);
+    SDL_Surface* surface = display_connection_lost() ? nullptr : sdl->GetWindowSurface(window_);
     if (surface == nullptr) return;
-    const int scale = scale_for(surface->w, surface->h);
-    if (!holds_screen(surface, scale)) return;
-    scale_ = scale;
-    const int left = (surface->w - SCREEN_WIDTH * scale) / 2;
-    const int top = (surface->h - SCREEN_HEIGHT * scale) / 2;
+    const Placement at = place_screen(surface->w, surface->h, fill_, aspect_);
+    if (at.left < 0 || at.top < 0) return;  // smaller than the screen at a whole factor of 1
+    placement_ = at;
     const int bytes_per_pixel = surface->format->BytesPerPixel;
     const int row_bytes = SCREEN_WIDTH * bytes_per_pixel;
     converted_.resize(static_cast<size_t>(row_bytes) * SCREEN_HEIGHT);
     sdl->ConvertPixels(SCREEN_WIDTH, SCREEN_HEIGHT, SDL_PIXELFORMAT_RGB24, shown_.data(), SCREEN_WIDTH * 3,
                        surface->format->format, converted_.data(), row_bytes);
-    if (left > 0 || top > 0) sdl->FillRect(surface, nullptr, 0);  // black: all bits of every channel clear
+    columns_.resize(static_cast<size_t>(at.width));
+    for (int x = 0; x < at.width; ++x)
+        columns_[static_cast<size_t>(x)] = static_cast<uint32_t>(x * SCREEN_WIDTH / at.width * bytes_per_pixel);
+    if (at.left > 0 || at.top > 0) sdl->FillRect(surface, nullptr, 0);  // black: all bits of every channel clear
     if (SDL_MUSTLOCK(surface)) sdl->LockSurface(surface);
-    auto* pixels = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(top) * surface->pitch +
-                   static_cast<size_t>(left) * bytes_per_pixel;
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        // One scaled row is built from the source row, then copied down for the other scale - 1.
-        uint8_t* first = pixels + static_cast<size_t>(y * scale) * surface->pitch;
-        const uint8_t* source = converted_.data() + static_cast<size_t>(y) * row_bytes;
-        if (scale == 1) {
-            std::memcpy(first, source, static_cast<size_t>(row_bytes));
-        } else if (bytes_per_pixel == 4) {
-            replicate_pixels<4>(source, first, scale);
-        } else {
-            replicate_pixels<0>(source, first, scale, bytes_per_pixel);
+    auto* pixels = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(at.top) * surface->pitch +
+                   static_cast<size_t>(at.left) * bytes_per_pixel;
+    const auto shown_row_bytes = static_cast<size_t>(at.width) * bytes_per_pixel;
+    int last_source_row = -1;
+    for (int y = 0; y < at.height; ++y) {
+        // A row that shows the same source row as the one above it is a copy of that one.
+        uint8_t* row = pixels + static_cast<size_t>(y) * surface->pitch;
+        const int source_row = y * SCREEN_HEIGHT / at.height;
+        if (source_row == last_source_row) {
+            std::memcpy(row, row - surface->pitch, shown_row_bytes);
+            continue;
         }
-        for (int copy = 1; copy < scale; ++copy)
-            std::memcpy(first + static_cast<size_t>(copy) * surface->pitch, first,
-                        static_cast<size_t>(row_bytes) * scale);
+        last_source_row = source_row;
+        const uint8_t* source = converted_.data() + static_cast<size_t>(source_row) * row_bytes;
+        if (bytes_per_pixel == 4) {
+            spread_row<4>(source, row, columns_);
+        } else {
+            spread_row<0>(source, row, columns_, bytes_per_pixel);
+        }
     }
     if (SDL_MUSTLOCK(surface)) sdl->UnlockSurface(surface);
     sdl->UpdateWindowSurface(window_);

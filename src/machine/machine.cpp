@@ -42,6 +42,18 @@ bool Machine::console_input_ready() {
     return keyboard.console_key_waiting();
 }
 
+bool Machine::awaiting_key() {
+    return !keyboard.console_key_waiting() && !break_pending && clock->now() < key_wait_end_;
+}
+
+bool Machine::wait_for_person() {
+    if (key_delay > MachineClock::Duration::zero()) key_wait_end_ = clock->now() + key_delay;
+    front_end->wait_for_key(*this);
+    bool delay_over = !keyboard.console_key_waiting() && !break_pending && clock->now() >= key_wait_end_;
+    key_wait_end_ = MachineClock::Duration::max();
+    return !delay_over;
+}
+
 uint8_t Machine::console_read_char() {
     if (front_end != nullptr) front_end->poll(*this);
     notice_break();
@@ -49,7 +61,7 @@ uint8_t Machine::console_read_char() {
         if (key_script.active()) {
             key_script.press_next(keyboard);
         } else if (front_end != nullptr) {
-            front_end->wait_for_key(*this);
+            if (!wait_for_person()) keyboard.key_down(HostKey::character, ' ');
             notice_break();
         } else {
             constexpr uint8_t ESC = 0x1B;

@@ -29,14 +29,16 @@ public:
     virtual ~FrontEnd() = default;
     // At every console status check and key read; cheap when nothing is due.
     virtual void poll(class Machine& machine) = 0;
-    // A key read found nothing waiting: block until the user gives one (or asks to break).
+    // A key read found nothing waiting: block while machine.awaiting_key() holds.
     virtual void wait_for_key(class Machine& machine) = 0;
     // A person presses the keys (the window, the terminal), so what they steer is paced.
     virtual bool driven_by_person() const { return false; }
     // The program opened this file (the host's path, UTF-8) through MS-DOS.
     virtual void file_opened(const std::string& /*host_path*/) {}
-    // The last run has ended with `exit_code`, and the host keeps its screen for the person:
-    // the monitor shows it as the PC-98 left it at the DOS prompt.
+    // The next run is for the number-th of `count` names of the command line.
+    virtual void place_in_list(size_t /*number*/, size_t /*count*/) {}
+    // The last run ended with `exit_code`, and a person is to see the screen it left: a monitor
+    // goes on showing it until they let it go. Called while this is still the machine's front end.
     virtual void show_last_screen(class Machine& /*machine*/, int /*exit_code*/) {}
     // The program reads its file, where it may go on for long without a console call: a front
     // end whose person can break (the window's close button, Ctrl-C at a raw terminal) looks at
@@ -70,6 +72,16 @@ public:
     std::atomic<bool> break_pending = false;
     platform::BreakHandler break_handler = nullptr;
 
+    // A person who leaves a key wait this long has space pressed for them, as in a slideshow;
+    // zero: the wait lasts until a key.
+    MachineClock::Duration key_delay{};
+
+    // Whether a front end's wait for a key goes on: no key typed, no break asked for, the key
+    // delay not over.
+    bool awaiting_key();
+    // Waits at the front end for a key or a break; false when the key delay ran out first.
+    bool wait_for_person();
+
     // A person at the front end's keys, no key script: the steps they steer are paced.
     bool person_drives() const {
         return front_end != nullptr && front_end->driven_by_person() && !key_script.active();
@@ -99,6 +111,10 @@ public:
     // the front end, else (nobody to press a key) finds ESC.
     bool console_input_ready();
     uint8_t console_read_char();
+
+private:
+    // Outside wait_for_person, a front end's wait lasts until a key.
+    MachineClock::Duration key_wait_end_ = MachineClock::Duration::max();
 };
 
 // The machine the program is running on; set by run_program for the time of one run.

@@ -28,7 +28,7 @@ std::vector<uint8_t> quadrants() {
 
 test_support::CellScreen render(const std::vector<uint8_t>& screen, int columns, int rows) {
     std::string out;
-    host::append_half_block_picture(screen.data(), nullptr, columns, rows, host::Placement::screen, out);
+    host::append_half_block_picture(screen.data(), nullptr, columns, rows, host::PictureArea::screen, out);
     return test_support::play_cells(out, columns, rows);
 }
 
@@ -107,8 +107,8 @@ TEST(HalfBlockPicture, AnOddPictureHeightLeavesTheLastLowerHalfEmpty) {
 TEST(HalfBlockPicture, ATinyOrEmptyTerminalIsHandled) {
     EXPECT_EQ(render(quadrants(), 1, 1).half_blocks(), 1);
     std::string out;
-    host::append_half_block_picture(quadrants().data(), nullptr, 0, 24, host::Placement::screen, out);
-    host::append_half_block_picture(quadrants().data(), nullptr, 80, 0, host::Placement::screen, out);
+    host::append_half_block_picture(quadrants().data(), nullptr, 0, 24, host::PictureArea::screen, out);
+    host::append_half_block_picture(quadrants().data(), nullptr, 80, 0, host::PictureArea::screen, out);
     EXPECT_EQ(out, "");
 }
 
@@ -120,7 +120,7 @@ namespace {
 test_support::CellScreen render_with_text(const machine::TextScreen& text, int columns, int rows) {
     std::vector<uint8_t> screen = quadrants();
     std::string out;
-    host::append_half_block_picture(screen.data(), &text, columns, rows, host::Placement::screen, out);
+    host::append_half_block_picture(screen.data(), &text, columns, rows, host::PictureArea::screen, out);
     return test_support::play_cells(out, columns, rows);
 }
 
@@ -185,7 +185,7 @@ TEST(HalfBlockPicture, NoControlCodeReachesTheTerminalFromTheTextScreen) {
         text.write(&one, 1);
     }
     std::string out;
-    host::append_half_block_picture(quadrants().data(), &text, 80, 25, host::Placement::screen, out);
+    host::append_half_block_picture(quadrants().data(), &text, 80, 25, host::PictureArea::screen, out);
     for (int second = 0x80; second <= 0x9F; ++second)
         EXPECT_EQ(out.find(std::string{'\xc2', static_cast<char>(second)}), std::string::npos) << second;
     EXPECT_EQ(test_support::play_cells(out, 80, 25).row_text(0).substr(0, 9), "\xef\xbf\xbd" "\xef\xbf\xbd" "｡")
@@ -210,10 +210,10 @@ TEST(HalfBlockPicture, TextBesideAShortTerminalsPictureIsErasedWhenTheTextGoes) 
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
         std::string out;
-        host::append_half_block_picture(quadrants().data(), &text, c.columns, c.rows, host::Placement::screen, out);
+        host::append_half_block_picture(quadrants().data(), &text, c.columns, c.rows, host::PictureArea::screen, out);
         const auto with_text = test_support::play_cells(out, c.columns, c.rows);
         for (int row = 0; row < c.rows; ++row) ASSERT_EQ(with_text.row_text(row).size(), 79u) << row;
-        host::append_half_block_picture(quadrants().data(), nullptr, c.columns, c.rows, host::Placement::screen, out);
+        host::append_half_block_picture(quadrants().data(), nullptr, c.columns, c.rows, host::PictureArea::screen, out);
         const auto cells = test_support::play_cells(out, c.columns, c.rows);
         EXPECT_EQ(cells.half_blocks(), c.picture_columns * c.rows);
         for (int row = 0; row < c.rows; ++row) EXPECT_EQ(cells.row_text(row), "") << row;
@@ -245,14 +245,14 @@ TEST(HalfBlockPicture, BelowTheCursorTheSameCellsFromTheCursorsRowAndTheCursorOn
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << " from row " << c.cursor_row);
         std::string reference;
-        host::append_half_block_picture(quadrants().data(), &text, c.columns, c.picture_rows, host::Placement::screen,
+        host::append_half_block_picture(quadrants().data(), &text, c.columns, c.picture_rows, host::PictureArea::screen,
                                         reference);
         const auto expected = test_support::play_cells(reference, c.columns, c.picture_rows);
         // What an earlier command left on the screen, then the cursor at the start of a row.
         std::string out;
         for (int row = 0; row < c.screen_rows; ++row) out += "\x1b[" + std::to_string(row + 1) + ";1Hearlier";
         out += "\x1b[" + std::to_string(c.cursor_row + 1) + ";1H";
-        host::append_half_block_picture(quadrants().data(), &text, c.columns, c.rows, host::Placement::below_cursor, out);
+        host::append_half_block_picture(quadrants().data(), &text, c.columns, c.rows, host::PictureArea::below_cursor, out);
         out += "@";
         const auto cells = test_support::play_cells(out, c.columns, c.screen_rows);
         for (int row = 0; row < c.picture_rows; ++row)

@@ -43,6 +43,8 @@ TEST(HostOptions, DisplayAndScaleTakeTheirValues) {
         std::vector<std::string> arguments;
         host::Display display;
         int scale;
+        bool fill = false;
+        host::Aspect aspect = host::Aspect::square;
     };
     const Case cases[] = {
         {{}, host::Display::automatic, 0},
@@ -51,12 +53,17 @@ TEST(HostOptions, DisplayAndScaleTakeTheirValues) {
         {{"--display=window", "--scale=3"}, host::Display::window, 3},
         {{"--display=terminal"}, host::Display::terminal, 0},
         {{"--scale=16"}, host::Display::automatic, 16},
+        {{"--fill"}, host::Display::automatic, 0, true},
+        {{"--aspect=crt", "--fill", "--scale=1"}, host::Display::automatic, 1, true, host::Aspect::crt},
+        {{"--aspect=crt", "--aspect=square"}, host::Display::automatic, 0, false, host::Aspect::square},
     };
     for (const Case& c : cases) {
         host::HostCommandLine line = host::split_host_options(c.arguments);
         EXPECT_EQ(line.error, "");
         EXPECT_EQ(line.settings.display, c.display);
         EXPECT_EQ(line.settings.scale, c.scale);
+        EXPECT_EQ(line.settings.fill, c.fill);
+        EXPECT_EQ(line.settings.aspect, c.aspect);
     }
 }
 
@@ -86,6 +93,9 @@ TEST(HostOptions, RefusesWhatIsUnknownMalformedOrNotBuilt) {
         {"--console=latin1", "utf8, sjis or locale"},
         {"--version=2", "takes no value"},
         {"--hold=yes", "auto, on or off"},
+        {"--aspect=4:3", "square or crt"},
+        {"--aspect", "needs a value"},
+        {"--fill=yes", "takes no value"},
         {"--delay=0", "more than 0"},
         {"--delay=-1", "more than 0"},
         {"--delay=1.", "more than 0"},

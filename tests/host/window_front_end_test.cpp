@@ -47,8 +47,13 @@ protected:
         if (test_support::start_xvfb().empty()) GTEST_SKIP() << "Xvfb is not installed: no window tests";
     }
     std::unique_ptr<host::WindowFrontEnd> open(int scale) {
+        host::HostSettings settings;
+        settings.scale = scale;
+        return open(settings);
+    }
+    std::unique_ptr<host::WindowFrontEnd> open(const host::HostSettings& settings) {
         std::string error;
-        auto window = host::WindowFrontEnd::open(scale, error);
+        auto window = host::WindowFrontEnd::open(settings, error);
         EXPECT_NE(window, nullptr) << error;
         return window;
     }
@@ -72,7 +77,7 @@ TEST(WindowFrontEnd, WithoutADisplayServerThereIsNoWindow) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     std::string error;
-    EXPECT_EQ(host::WindowFrontEnd::open(1, error), nullptr);
+    EXPECT_EQ(host::WindowFrontEnd::open({}, error), nullptr);
     EXPECT_NE(error, "");
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
@@ -89,6 +94,20 @@ TEST_F(WindowFrontEndTest, TakesTheLargestScaleThatFitsTheDesktop) {
         EXPECT_EQ(window->size().width, 1280);
         EXPECT_EQ(window->size().height, 800);
     }
+    // Filled, as large as the desktop holds it; in the monitor's 4:3, two factors of 640 x 480.
+    host::HostSettings filled;
+    filled.fill = true;
+    auto window = open(filled);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size().width, 1600);
+    EXPECT_EQ(window->size().height, 1000);
+    window.reset();
+    host::HostSettings crt;
+    crt.aspect = host::Aspect::crt;
+    window = open(crt);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size().width, 1280);
+    EXPECT_EQ(window->size().height, 960);
 }
 
 TEST_F(WindowFrontEndTest, ShowsTheComposedScreenOfTheMachine) {
@@ -281,6 +300,14 @@ void show_busy_picture(machine::Machine& m) {
     machine::set_current(nullptr);
 }
 
+// The monitor's screen of a machine whose board shows the busy picture.
+std::vector<uint8_t> composed_busy_picture(machine::Machine& m) {
+    show_busy_picture(m);
+    std::vector<uint8_t> composed(W * H * 3);
+    m.board.compose_screen(composed.data());
+    return composed;
+}
+
 // Lets the window follow its events until it has this size (up to five seconds).
 bool wait_for_size(host::WindowFrontEnd& window, machine::Machine& m, int width, int height) {
     for (int i = 0; i < 500; ++i) {
@@ -291,12 +318,51 @@ bool wait_for_size(host::WindowFrontEnd& window, machine::Machine& m, int width,
     return false;
 }
 
+// The screen in a rectangle of the window by nearest neighbour: the source pixel of shown pixel x
+// is x * 640 / width, and likewise down.
+std::vector<uint8_t> resampled(const std::vector<uint8_t>& screen, const host::Placement& at, int width, int height) {
+    std::vector<uint8_t> out(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < at.height; ++y)
+        for (int x = 0; x < at.width; ++x)
+            std::memcpy(&out[((at.top + y) * width + at.left + x) * 3],
+                        &screen[((y * H / at.height) * W + x * W / at.width) * 3], 3);
+    return out;
+}
+
+TEST_F(WindowFrontEndTest, FilledOrInTheMonitorsShapeTheScreenKeepsSharpPixels) {
+    if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    machine::Machine m;
+    const std::vector<uint8_t> composed = composed_busy_picture(m);
+    struct Case {
+        bool fill;
+        host::Aspect aspect;
+        int width, height;
+        host::Placement at;
+    };
+    const Case cases[] = {
+        {true, host::Aspect::square, 1000, 700, {0, 37, 1000, 625}},
+        {true, host::Aspect::crt, 1000, 700, {33, 0, 933, 700}},
+        {false, host::Aspect::crt, 1400, 1000, {60, 20, 1280, 960}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.fill ? " fill" : ""));
+        host::HostSettings settings;
+        settings.scale = 1;
+        settings.fill = c.fill;
+        settings.aspect = c.aspect;
+        auto window = open(settings);
+        ASSERT_NE(window, nullptr);
+        xdotool("search --class mirupix windowsize " + std::to_string(c.width) + " " + std::to_string(c.height));
+        ASSERT_TRUE(wait_for_size(*window, m, c.width, c.height));
+        window->poll(m);
+        EXPECT_TRUE(window->read_back() == resampled(composed, c.at, c.width, c.height));
+    }
+}
+
 TEST_F(WindowFrontEndTest, ResizedTheScreenKeepsTheLargestWholeScaleCentredOnBlack) {
     if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
     machine::Machine m;
-    show_busy_picture(m);
-    std::vector<uint8_t> composed(W * H * 3);
-    m.board.compose_screen(composed.data());
+    const std::vector<uint8_t> composed = composed_busy_picture(m);
     auto window = open(1);
     ASSERT_NE(window, nullptr);
     window->poll(m);
@@ -332,6 +398,50 @@ TEST_F(WindowFrontEndTest, F11TogglesFullScreen) {
         EXPECT_EQ((SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP, full);
     }
     EXPECT_FALSE(m.keyboard.console_key_waiting()) << "F11 is the window's, not the program's";
+}
+
+TEST_F(WindowFrontEndTest, CtrlCIsTheBreakKeyNotTheLetter) {
+    for (int ctrl : {int{KMOD_LCTRL}, int{KMOD_RCTRL}, KMOD_LCTRL | KMOD_LSHIFT}) {
+        SCOPED_TRACE(ctrl);
+        auto window = open(1);
+        ASSERT_NE(window, nullptr);
+        machine::Machine machine;
+        push_key(SDL_SCANCODE_C, SDLK_c, static_cast<uint16_t>(ctrl));
+        window->wait_for_key(machine);
+        EXPECT_TRUE(machine.break_pending);
+        EXPECT_FALSE(machine.keyboard.console_key_waiting());
+        // Nothing is held after a run the person broke off.
+        window->show_last_screen(machine, 2);
+        EXPECT_EQ(xdotool("search --class mirupix getwindowname"), "MIRUPIX");
+    }
+}
+
+// After a run that ends on a message, with no key wait of its own: the monitor's screen, the
+// title saying so, and keys typed ahead that the program never read do not end the hold.
+TEST_F(WindowFrontEndTest, TheLastScreenIsHeldUntilAKeyOrTheDelay) {
+    if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    test_support::TestMachine drive;
+    std::string picture = test_support::encode_jpeg({.width = 64, .height = 48}, test_support::test_pattern(64, 48, 3));
+    drive.add_file("CUT.JPG", picture.substr(0, picture.size() / 2));
+    auto window = open(1);
+    ASSERT_NE(window, nullptr);
+    drive.machine.front_end = window.get();
+    EXPECT_EQ(drive.run({"CUT.JPG"}), 3);
+    std::vector<uint8_t> composed(W * H * 3);
+    machine::compose_screen(drive.machine, composed.data());
+
+    drive.machine.keyboard.key_down(machine::HostKey::character, ' ');  // typed ahead
+    drive.machine.key_delay = std::chrono::milliseconds(300);
+    auto start = std::chrono::steady_clock::now();
+    window->show_last_screen(drive.machine, 3);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(xdotool("search --class mirupix getwindowname"), "MIRUPIX — ended (exit 3) — any key closes");
+    EXPECT_TRUE(window->read_back() == scaled(composed, 1)) << "the message over the black screen";
+
+    drive.machine.key_delay = {};
+    push_key(SDL_SCANCODE_Q, SDLK_q);
+    window->show_last_screen(drive.machine, 3);  // returns: the test goes on
+    drive.machine.front_end = nullptr;
 }
 
 TEST_F(WindowFrontEndTest, TheTitleNamesTheFileBeingShown) {

@@ -62,7 +62,9 @@ TEST(WindowScreen, ShowsTheListingOverThePictureThenThePictureAlone) {
     drive.add_file("PIC.JPG", test_support::encode_jpeg(options, test_support::test_pattern(640, 400, 3)));
     std::string error;
     ASSERT_TRUE(drive.machine.key_script.load("esc", error)) << error;
-    auto window = host::WindowFrontEnd::open(2, error);
+    host::HostSettings settings;
+    settings.scale = 2;
+    auto window = host::WindowFrontEnd::open(settings, error);
     ASSERT_NE(window, nullptr) << error;
     ScreenWatch watch(*window);
     drive.machine.front_end = &watch;
