@@ -3,7 +3,16 @@
 // each scan takes the routines of one form, chosen once before its loops (jpeg/scan_driver.cpp).
 // The SSE2 and AVX2 forms live in translation units of their own (*_sse2.cpp, *_avx2.cpp, one
 // rule in CMakeLists.txt builds them, on x86-64 only); the scalar forms are built everywhere.
+// On WebAssembly with SIMD128 the SSE2 forms are built too, their intrinsics translated by the
+// compiler into SIMD128 instructions; there is no AVX2 form there.
 #pragma once
+
+#if defined(__x86_64__)
+#define MIRUPIX_SSE2_FORMS 1
+#define MIRUPIX_AVX2_FORMS 1
+#elif defined(__wasm_simd128__)
+#define MIRUPIX_SSE2_FORMS 1
+#endif
 
 #include <cstdint>
 #include <span>
@@ -28,9 +37,11 @@ const char* simd_form_name(SimdForm form);
 template <class Make>
 auto with_simd_form(SimdForm form, Make make) {
     switch (form) {
-#if defined(__x86_64__)
+#if defined(MIRUPIX_AVX2_FORMS)
     case SimdForm::avx2:
         return make.template operator()<SimdForm::avx2>();
+#endif
+#if defined(MIRUPIX_SSE2_FORMS)
     case SimdForm::sse2:
         return make.template operator()<SimdForm::sse2>();
 #endif
