@@ -2,18 +2,17 @@
 // mapping aliases memory exactly as expanded memory does: two physical pages may show the same
 // logical page, and a write through either is seen through the other at once.
 //
-// Changing what a page of the host's address space shows costs a system call and page faults,
-// so the logical pages live in plain memory and a mapping copies: a physical page is a window on
-// one of four shared frame pages (a memfd), which holds the live bytes of the logical page it
-// shows; the copy in the store is brought up to date when that page is no longer shown. A window
-// moves only where sharing changes: onto the frame page of another physical page that shows the
-// same logical page, or off it to a frame page of its own. Even those moves cost no system call
-// once made: the frame is one of a few views of the frame pages, each with its own arrangement of
-// windows, and a move picks the view arranged as needed, building one only when none is. A
-// program that maps pages in a steady pattern soon has a view for every step of it.
+// The page frame has no bytes of its own: a physical page is a view, resolved at every access,
+// of the logical page it shows (or of private memory while it shows none). A write through one
+// window therefore lands in the logical page itself, where every window on it reads it; a copy
+// made at the mapping and merged back later would show a write through the other window only
+// after the next call. So the program reaches the frame by copying bytes in and out, never by a
+// pointer: no flat memory can hold one logical page at two places. Mapping costs no copy and
+// needs nothing of the host but plain memory, so the driver is the same wherever it is built.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,7 +32,7 @@ struct EmsSettings {
 
 class EmsDriver {
 public:
-    static constexpr uint32_t PAGE_SIZE = 16384;
+    static constexpr uint32_t PAGE_BYTES = 16384;
     static constexpr uint8_t PHYSICAL_PAGES = 4;
     static constexpr uint16_t MAX_PAGES = 2048;  // the 32 MiB that EMS 4.0 addresses
     static constexpr uint16_t PAGE_FRAME_SEGMENT = 0xD000;
@@ -46,12 +45,13 @@ public:
 
     EmsSettings settings;
 
-    // Program side: interrupt 67h, the vector MS-DOS function 35h reads, and the memory a far
-    // pointer into the driver's header or the page frame designates (nullptr elsewhere). A pointer
-    // into the page frame holds until the next call of interrupt 67h, which may change the view.
+    // Program side: interrupt 67h, the vector MS-DOS function 35h reads, and the memory of the
+    // driver's header and the page frame, `count` bytes from segment:offset on, the offset
+    // wrapping within the segment. Elsewhere no memory answers: reads give zero, writes are lost.
     void interrupt(platform::EmsRegisters& registers);
     uint32_t vector() const;
-    uint8_t* far_pointer(uint16_t segment, uint16_t offset);
+    void read(uint16_t segment, uint16_t offset, uint8_t* bytes, size_t count);
+    void write(uint16_t segment, uint16_t offset, const uint8_t* bytes, size_t count);
 
     // What tests look at.
     struct Mapping {
@@ -70,44 +70,27 @@ private:
         std::vector<uint16_t> pages;  // logical page -> page of the store
     };
     static constexpr int32_t NONE = -1;
-    static constexpr size_t VIEWS = 8;
-    using Windows = std::array<int32_t, PHYSICAL_PAGES>;  // per physical page, its frame page
-    struct View {
-        uint8_t* base;
-        Windows windows;  // NONE where a window is not in place
-        uint32_t last_used;
-    };
 
-    void set_up_memory();
     uint8_t get_status() const;
     uint8_t allocate(platform::EmsRegisters& registers);
     uint8_t map(const platform::EmsRegisters& registers);
     uint8_t deallocate(uint16_t handle);
-    bool show(uint8_t physical_page, const Mapping& mapping, int32_t store_page);
-    void let_go(uint8_t physical_page);
-    int32_t sharer(uint8_t physical_page, int32_t store_page) const;
-    bool window_shared(uint8_t physical_page) const;
-    int32_t free_frame_page() const;
-    bool move_window(uint8_t physical_page, int32_t frame_page);
-    bool arrange(View& view, const Windows& windows);
-    uint8_t* physical(uint8_t physical_page) const { return page_frame_ + physical_page * PAGE_SIZE; }
-    uint8_t* stored(int32_t store_page) const { return store_ + static_cast<size_t>(store_page) * PAGE_SIZE; }
+    // Where the access at segment:offset lands and how many bytes on the memory there runs
+    // before the next window or the end of the segment; nullptr where no memory answers.
+    uint8_t* memory(uint16_t segment, uint16_t offset, size_t& run);
+    template <typename Copy>
+    void access(uint16_t segment, uint16_t offset, size_t count, Copy copy);
+    uint8_t* stored(int32_t store_page) const { return store_ + static_cast<size_t>(store_page) * PAGE_BYTES; }
     uint16_t total_pages() const;
     uint16_t free_pages() const;
 
-    int memfd_ = -1;                      // the frame pages
-    uint8_t* views_memory_ = nullptr;     // every view, each followed by an inaccessible guard
-    std::array<View, VIEWS> views_{};
-    uint32_t view_uses_ = 0;              // the clock by which the least recently used view goes
-    uint8_t* page_frame_ = nullptr;       // the view in use
-    uint8_t* store_ = nullptr;            // MAX_PAGES pages, touched only where used
+    uint8_t* store_ = nullptr;            // MAX_PAGES pages, made at the first allocation, touched only where used
     std::vector<bool> page_in_use_;       // per page of the store
     std::vector<Handle> handles_;         // handle 0 is the operating system's, always open, empty
     std::array<Mapping, PHYSICAL_PAGES> mappings_{};
-    // Per physical page: the store page it shows (NONE while it is private memory) and the frame
-    // page its window is on.
+    // Per physical page: the store page it shows, NONE while it is its own private memory.
     std::array<int32_t, PHYSICAL_PAGES> shown_ = {NONE, NONE, NONE, NONE};
-    Windows windows_ = {0, 1, 2, 3};
+    std::vector<uint8_t> private_;        // the four physical pages' own memory
     std::array<uint8_t, 0x12> device_header_{};
     uint32_t map_calls_ = 0;
 };

@@ -60,7 +60,13 @@ uint32_t get_interrupt_vector(uint8_t number) {
     return number == EMS_INTERRUPT ? current().ems.vector() : 0;
 }
 
-uint8_t* far_pointer(uint16_t segment, uint16_t offset) { return current().ems.far_pointer(segment, offset); }
+void far_read(uint16_t segment, uint16_t offset, uint8_t* bytes, size_t count) {
+    current().ems.read(segment, offset, bytes, count);
+}
+
+void far_write(uint16_t segment, uint16_t offset, const uint8_t* bytes, size_t count) {
+    current().ems.write(segment, offset, bytes, count);
+}
 
 void text_display_on() { current().display.text_on = true; }
 

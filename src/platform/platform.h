@@ -45,8 +45,12 @@ void far_free(void* block);
 
 // Interrupt vector (35h): segment in the high half, offset in the low half.
 uint32_t get_interrupt_vector(uint8_t number);
-// What a far pointer segment:offset designates; nullptr where no memory is mapped.
-uint8_t* far_pointer(uint16_t segment, uint16_t offset);
+// Memory that a far pointer segment:offset designates, `count` bytes from it copied out or in,
+// the offset wrapping within the segment as the processor's does. Bytes where no memory is mapped
+// read as zero and take no write. The memory is copied rather than handed out as a pointer
+// because the EMS page frame may show one page at two places at once.
+void far_read(uint16_t segment, uint16_t offset, uint8_t* bytes, size_t count);
+void far_write(uint16_t segment, uint16_t offset, const uint8_t* bytes, size_t count);
 
 // ---- PC-9801 BIOS (interrupt 18h) -----------------------------------------------------
 

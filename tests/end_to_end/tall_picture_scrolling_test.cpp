@@ -59,11 +59,11 @@ protected:
 
     // Slot k of the line store, seen through physical pages 2 and 3, which the program leaves
     // alone (it maps 0 and 1).
-    const uint8_t* slot(int k) {
+    std::vector<uint8_t> slot(int k) {
         const uint32_t rb = 3u * static_cast<uint32_t>(state.display_width);
         const uint32_t pages = static_cast<uint32_t>(state.ems_pages);
-        const uint32_t at = static_cast<uint32_t>(k) * rb % (pages * machine::EmsDriver::PAGE_SIZE);
-        const uint32_t page = at / machine::EmsDriver::PAGE_SIZE;
+        const uint32_t at = static_cast<uint32_t>(k) * rb % (pages * machine::EmsDriver::PAGE_BYTES);
+        const uint32_t page = at / machine::EmsDriver::PAGE_BYTES;
         for (uint8_t physical : {2, 3}) {
             platform::EmsRegisters r;
             r.ah = 0x44;
@@ -73,8 +73,11 @@ protected:
             t.machine.ems.interrupt(r);
             EXPECT_EQ(r.ah, 0);
         }
-        return t.machine.ems.far_pointer(static_cast<uint16_t>(state.ems_frame_segment),
-                                         static_cast<uint16_t>(2 * machine::EmsDriver::PAGE_SIZE + at % machine::EmsDriver::PAGE_SIZE));
+        std::vector<uint8_t> bytes(rb);
+        t.machine.ems.read(static_cast<uint16_t>(state.ems_frame_segment),
+                           static_cast<uint16_t>(2 * machine::EmsDriver::PAGE_BYTES + at % machine::EmsDriver::PAGE_BYTES),
+                           bytes.data(), bytes.size());
+        return bytes;
     }
 
     // Every line of the photo that can be shown is kept once: lines B to B + frame_height - 1
@@ -106,7 +109,7 @@ protected:
         }
         for (int k = first_line; k + frame_height < photo.height; ++k) {
             const int line = k < B ? k : k + frame_height;
-            ASSERT_EQ(std::memcmp(slot(k), photo.line(line), rb), 0)
+            ASSERT_EQ(std::memcmp(slot(k).data(), photo.line(line), rb), 0)
                 << "slot " << k << " does not hold line " << line << "; the frame holds lines from " << B;
         }
     }

@@ -32,19 +32,29 @@ uint16_t allocate(EmsDriver& ems, uint16_t pages) {
     return r.dx;
 }
 
-uint8_t* frame(EmsDriver& ems, uint16_t offset) { return ems.far_pointer(EmsDriver::PAGE_FRAME_SEGMENT, offset); }
+// What the program reads of the page frame from `offset` on, and what it writes there.
+std::string frame(EmsDriver& ems, uint16_t offset, size_t count = 4) {
+    std::string bytes(count, '?');
+    ems.read(EmsDriver::PAGE_FRAME_SEGMENT, offset, reinterpret_cast<uint8_t*>(bytes.data()), count);
+    return bytes;
+}
+void put(EmsDriver& ems, uint16_t offset, const std::string& bytes) {
+    ems.write(EmsDriver::PAGE_FRAME_SEGMENT, offset, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+const std::string ZERO(1, '\0');
 
 TEST(EmsDriver, TheSignatureSitsAtOffset0AhOfTheVectorsSegment) {
     machine::Machine m;
     machine::set_current(&m);
     uint16_t segment = static_cast<uint16_t>(platform::get_interrupt_vector(0x67) >> 16);
-    const uint8_t* name = platform::far_pointer(segment, 0x0A);
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name), 8), "EMMXXXX0");
+    std::string name(8, '?');
+    platform::far_read(segment, 0x0A, reinterpret_cast<uint8_t*>(name.data()), name.size());
+    EXPECT_EQ(name, "EMMXXXX0");
 
     m.ems.settings.installed = false;
     segment = static_cast<uint16_t>(platform::get_interrupt_vector(0x67) >> 16);
-    EXPECT_EQ(platform::far_pointer(segment, 0x0A), nullptr);
+    platform::far_read(segment, 0x0A, reinterpret_cast<uint8_t*>(name.data()), name.size());
+    EXPECT_EQ(name, std::string(8, '\0'));
     // Without a driver the interrupt leads to an IRET: the registers come back as they went.
     EmsRegisters r = call(m.ems, 0x40, 0x12, 0x3456, 0x789A);
     EXPECT_EQ(r.ah, 0x40);
@@ -97,8 +107,8 @@ TEST(EmsDriver, AllocationCountsPagesAndRefusesWhatItCannotGive) {
     EXPECT_EQ(ems.open_handles(), 0);
 }
 
-// The driver makes its memory at the first call that looks into it: a mapping, or a pointer into
-// the page frame. Whichever comes first, and whatever calls came before, the frame behaves the same.
+// Whichever comes first, a mapping or a look into the page frame, and whatever calls came before,
+// the frame behaves the same.
 TEST(EmsDriver, TheFirstLookIntoMemoryFindsItAsIfItHadAlwaysBeenThere) {
     for (bool pointer_first : {true, false}) {
         SCOPED_TRACE(pointer_first ? "a pointer first" : "a mapping first");
@@ -111,16 +121,15 @@ TEST(EmsDriver, TheFirstLookIntoMemoryFindsItAsIfItHadAlwaysBeenThere) {
         EXPECT_EQ(call(ems, 0x44, 4, 0, handle).ah, 0x8B);
         if (pointer_first) {
             // Private memory, zero, and kept until the page is mapped.
-            EXPECT_TRUE(std::all_of(frame(ems, 0), frame(ems, 0) + 4 * EmsDriver::PAGE_SIZE,
-                                    [](uint8_t byte) { return byte == 0; }));
-            std::memcpy(frame(ems, EmsDriver::PAGE_SIZE), "mine", 4);
-            EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "mine", 4), 0);
+            EXPECT_EQ(frame(ems, 0, 4 * EmsDriver::PAGE_BYTES), std::string(4 * EmsDriver::PAGE_BYTES, '\0'));
+            put(ems, EmsDriver::PAGE_BYTES, "mine");
+            EXPECT_EQ(frame(ems, EmsDriver::PAGE_BYTES), "mine");
         }
         ASSERT_EQ(call(ems, 0x44, 0, 1, handle).ah, 0);
-        EXPECT_EQ(*frame(ems, 0), 0);  // a logical page starts out zero
-        std::memcpy(frame(ems, 0), "page", 4);
+        EXPECT_EQ(frame(ems, 0, 1), ZERO);  // a logical page starts out zero
+        put(ems, 0, "page");
         ASSERT_EQ(call(ems, 0x44, 1, 1, handle).ah, 0);
-        EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "page", 4), 0);
+        EXPECT_EQ(frame(ems, EmsDriver::PAGE_BYTES), "page");
         EXPECT_EQ(ems.map_calls(), 3u);
     }
 }
@@ -145,17 +154,17 @@ TEST(EmsDriver, TwoPhysicalPagesShowingOneLogicalPageAliasIt) {
     uint16_t handle = allocate(ems, 2);
     ASSERT_EQ(call(ems, 0x44, 0, 0, handle).ah, 0);
     ASSERT_EQ(call(ems, 0x44, 1, 0, handle).ah, 0);
-    std::memcpy(frame(ems, EmsDriver::PAGE_SIZE), "tail", 4);
-    EXPECT_EQ(std::memcmp(frame(ems, 0), "tail", 4), 0);
+    put(ems, EmsDriver::PAGE_BYTES, "tail");
+    EXPECT_EQ(frame(ems, 0), "tail");
 
     // A page keeps its bytes while another is shown in its place.
     ASSERT_EQ(call(ems, 0x44, 0, 1, handle).ah, 0);
-    std::memcpy(frame(ems, 0), "one!", 4);
-    EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "tail", 4), 0);
+    put(ems, 0, "one!");
+    EXPECT_EQ(frame(ems, EmsDriver::PAGE_BYTES), "tail");
     ASSERT_EQ(call(ems, 0x44, 1, 1, handle).ah, 0);
-    EXPECT_EQ(std::memcmp(frame(ems, EmsDriver::PAGE_SIZE), "one!", 4), 0);
+    EXPECT_EQ(frame(ems, EmsDriver::PAGE_BYTES), "one!");
     ASSERT_EQ(call(ems, 0x44, 2, 0, handle).ah, 0);
-    EXPECT_EQ(std::memcmp(frame(ems, 2 * EmsDriver::PAGE_SIZE), "tail", 4), 0);
+    EXPECT_EQ(frame(ems, 2 * EmsDriver::PAGE_BYTES), "tail");
 }
 
 // Expanded memory as a plain model: logical pages as arrays, each physical page a reference to
@@ -163,7 +172,7 @@ TEST(EmsDriver, TwoPhysicalPagesShowingOneLogicalPageAliasIt) {
 // alias, part and alias again in every combination; after each step every physical page must
 // show exactly what the model holds.
 TEST(EmsDriver, TheFrameAlwaysShowsWhatExpandedMemoryHolds) {
-    constexpr uint32_t PAGE = EmsDriver::PAGE_SIZE;
+    constexpr uint32_t PAGE = EmsDriver::PAGE_BYTES;
     constexpr int LOGICAL_PAGES = 3;
     using Page = std::vector<uint8_t>;
     EmsDriver ems;
@@ -198,13 +207,13 @@ TEST(EmsDriver, TheFrameAlwaysShowsWhatExpandedMemoryHolds) {
                 uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(random() % (PAGE + PAGE / 2)),
                                                      EmsDriver::PHYSICAL_PAGES * PAGE - start);
                 uint8_t value = static_cast<uint8_t>(random());
-                std::memset(frame(ems, 0) + start, value, length);
+                put(ems, static_cast<uint16_t>(start), std::string(length, static_cast<char>(value)));
                 for (uint32_t at = start; at < start + length; ++at)
                     model_page(static_cast<int>(at / PAGE))[at % PAGE] = value;
             }
         }
         for (uint8_t p = 0; p < EmsDriver::PHYSICAL_PAGES; ++p)
-            ASSERT_EQ(std::memcmp(frame(ems, static_cast<uint16_t>(p * PAGE)), model_page(p).data(), PAGE), 0)
+            ASSERT_EQ(frame(ems, static_cast<uint16_t>(p * PAGE), PAGE), std::string(model_page(p).begin(), model_page(p).end()))
                 << "physical page " << int{p} << " after step " << step;
     }
 }
@@ -213,27 +222,27 @@ TEST(EmsDriver, MappingAPageAgainOrAfterAnUnmapShowsItsBytes) {
     EmsDriver ems;
     uint16_t handle = allocate(ems, 2);
     ASSERT_EQ(call(ems, 0x44, 0, 1, handle).ah, 0);
-    std::memcpy(frame(ems, 0), "same", 4);
+    put(ems, 0, "same");
     ASSERT_EQ(call(ems, 0x44, 0, 1, handle).ah, 0);
-    EXPECT_EQ(std::memcmp(frame(ems, 0), "same", 4), 0);
+    EXPECT_EQ(frame(ems, 0), "same");
     EXPECT_EQ(ems.map_calls(), 2u);
 
     // Unmapped, the physical page is private memory again; mapped back, the page is there.
     ASSERT_EQ(call(ems, 0x44, 0, 0xFFFF, handle).ah, 0);
-    EXPECT_EQ(*frame(ems, 0), 0);
+    EXPECT_EQ(frame(ems, 0, 1), ZERO);
     EXPECT_FALSE(ems.mapping(0).mapped);
-    *frame(ems, 0) = 0x11;
+    put(ems, 0, "\x11");
     ASSERT_EQ(call(ems, 0x44, 0, 0xFFFF, handle).ah, 0);
-    EXPECT_EQ(*frame(ems, 0), 0);
+    EXPECT_EQ(frame(ems, 0, 1), ZERO);
     ASSERT_EQ(call(ems, 0x44, 0, 1, handle).ah, 0);
-    EXPECT_EQ(std::memcmp(frame(ems, 0), "same", 4), 0);
+    EXPECT_EQ(frame(ems, 0), "same");
 
     // The same memory under another handle: the record follows the call.
     ASSERT_EQ(call(ems, 0x45, 0, 0, handle).ah, 0);
     uint16_t other = allocate(ems, 2);
     ASSERT_EQ(call(ems, 0x44, 0, 1, other).ah, 0);
     EXPECT_EQ(ems.mapping(0).handle, other);
-    EXPECT_EQ(std::memcmp(frame(ems, 0), "same", 4), 0);
+    EXPECT_EQ(frame(ems, 0), "same");
 }
 
 TEST(EmsDriver, HandlesDoNotShareMemory) {
@@ -242,11 +251,11 @@ TEST(EmsDriver, HandlesDoNotShareMemory) {
     uint16_t b = allocate(ems, 1);
     ASSERT_EQ(call(ems, 0x44, 0, 0, a).ah, 0);
     ASSERT_EQ(call(ems, 0x44, 1, 0, b).ah, 0);
-    std::memset(frame(ems, 0), 0xAA, EmsDriver::PAGE_SIZE);
-    std::memset(frame(ems, EmsDriver::PAGE_SIZE), 0x55, EmsDriver::PAGE_SIZE);
-    EXPECT_EQ(*frame(ems, EmsDriver::PAGE_SIZE - 1), 0xAA);
-    EXPECT_EQ(*frame(ems, 0), 0xAA);
-    EXPECT_EQ(*frame(ems, 2 * EmsDriver::PAGE_SIZE - 1), 0x55);
+    put(ems, 0, std::string(EmsDriver::PAGE_BYTES, '\xAA'));
+    put(ems, EmsDriver::PAGE_BYTES, std::string(EmsDriver::PAGE_BYTES, '\x55'));
+    EXPECT_EQ(frame(ems, EmsDriver::PAGE_BYTES - 1, 1), "\xAA");
+    EXPECT_EQ(frame(ems, 0, 1), "\xAA");
+    EXPECT_EQ(frame(ems, 2 * EmsDriver::PAGE_BYTES - 1, 1), "\x55");
 }
 
 TEST(EmsDriver, MappingFailsAfterTheSetNumberOfCalls) {
@@ -258,11 +267,27 @@ TEST(EmsDriver, MappingFailsAfterTheSetNumberOfCalls) {
     EXPECT_EQ(ems.map_calls(), 4u);
 }
 
-TEST(EmsDriver, FarPointersReachOnlyThePageFrameAndTheHeader) {
+// Only the page frame and the driver's header are memory; an access runs on across their edges
+// and wraps at the segment's end, as the processor's offset does.
+TEST(EmsDriver, FarAccessesReachOnlyThePageFrameAndTheHeader) {
     EmsDriver ems;
-    EXPECT_NE(frame(ems, 0xFFFF), nullptr);
-    EXPECT_EQ(ems.far_pointer(EmsDriver::DRIVER_SEGMENT, 0x12), nullptr);
-    EXPECT_EQ(ems.far_pointer(0xB000, 0), nullptr);
+    auto read = [&](uint16_t segment, uint16_t offset, size_t count) {
+        std::string bytes(count, '?');
+        ems.read(segment, offset, reinterpret_cast<uint8_t*>(bytes.data()), count);
+        return bytes;
+    };
+    auto write = [&](uint16_t segment, uint16_t offset, const std::string& bytes) {
+        ems.write(segment, offset, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    write(EmsDriver::PAGE_FRAME_SEGMENT, 0xFFFE, "endstart");
+    EXPECT_EQ(read(EmsDriver::PAGE_FRAME_SEGMENT, 0xFFFE, 2), "en");
+    EXPECT_EQ(read(EmsDriver::PAGE_FRAME_SEGMENT, 0, 6), "dstart");
+
+    EXPECT_EQ(read(EmsDriver::DRIVER_SEGMENT, 0x0A, 10), std::string("EMMXXXX0\0\0", 10));
+    write(EmsDriver::DRIVER_SEGMENT, 0x12, "lost");
+    EXPECT_EQ(read(EmsDriver::DRIVER_SEGMENT, 0x12, 4), std::string(4, '\0'));
+    write(0xB000, 0, "lost");
+    EXPECT_EQ(read(0xB000, 0, 4), std::string(4, '\0'));
 }
 
 }  // namespace
