@@ -23,10 +23,15 @@ after(async () => {
     site?.stop();
 });
 
-async function openPage(query = '') {
+// `refuse`: a file of the site that the page is not given, as when a fetch fails.
+async function openPage(query = '', refuse = null) {
     const page = await browser.browser.newPage();
     const errors = [];
     page.on('pageerror', error => errors.push(error.message));
+    if (refuse !== null) {
+        await page.setRequestInterception(true);
+        page.on('request', request => (request.url().endsWith(refuse) ? request.abort() : request.continue()));
+    }
     await page.goto(`${site.address}${query}`);
     page.errors = errors;
     return page;
@@ -148,5 +153,35 @@ test('a link with options and a sample runs it on load', async () => {
     const times = await page.evaluate(() => window.mirupixTimes);
     console.log(`# page load to first picture ${times.firstPicture.toFixed(0)} ms, run ${(times.runEnded - times.runStarted).toFixed(0)} ms`);
     assert.deepEqual(page.errors, []);
+    await page.close();
+});
+
+test('Ctrl-C breaks the run with the break\'s exit code, and the page goes on', async () => {
+    const page = await openPage('?options=-m0&sample=tall');
+    await waitForKeyWait(page);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await waitForState(page, 'ended');
+    assert.equal(await exitCode(page), 2);
+    await page.click('#samples button');  // the first sample
+    await waitForKeyWait(page);
+    await page.keyboard.press('Escape');
+    await waitForState(page, 'ended');
+    assert.equal(await exitCode(page), 0);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+});
+
+test('without the font the picture shows alone, and the transcript says why', async () => {
+    const page = await openPage('?options=-m6%20-i2&sample=restart', 'unifont_jp.hex');
+    await waitForKeyWait(page);
+    await page.keyboard.press('Escape');
+    await waitForState(page, 'ended');
+    const native = runNative(['--text-plane=off', '-m6', '-i2'], [sample('restart')], 'esc');
+    assert.ok((await canvasPixels(page)).equals(native.screen), 'the screen without its text plane');
+    const text = await transcript(page);
+    assert.match(text, /the text screen is left out/);
+    assert.ok(text.endsWith(String(native.output)), 'the program\'s own output follows the word');
     await page.close();
 });
