@@ -71,6 +71,9 @@ const standardOutput = byteSink();
 const standardError = byteSink();
 function say(text) { transcript.append(text); }
 
+const screenImage = context.createImageData(SCREEN_WIDTH, SCREEN_HEIGHT);
+const screenPixels = new Uint32Array(screenImage.data.buffer);
+
 // What the machine's front end (src/host/web_front_end.cpp) asks of the page.
 const held = new Set();
 let wakeUp = null;
@@ -91,16 +94,13 @@ const page = {
             channel.port2.postMessage(0);
         });
     },
-    show(rgb, width, height) {
-        const image = context.createImageData(width, height);
-        const rgba = image.data;
-        for (let from = 0, to = 0; from < rgb.length; from += 3, to += 4) {
-            rgba[to] = rgb[from];
-            rgba[to + 1] = rgb[from + 1];
-            rgba[to + 2] = rgb[from + 2];
-            rgba[to + 3] = 255;
-        }
-        context.putImageData(image, 0, 0);
+    show(rgb) {
+        // One pixel a 32-bit store, opaque, in the byte order the canvas keeps (little-endian
+        // everywhere a browser runs).
+        const pixels = screenPixels;
+        for (let from = 0, to = 0; to < pixels.length; from += 3, ++to)
+            pixels[to] = 0xff000000 | rgb[from + 2] << 16 | rgb[from + 1] << 8 | rgb[from];
+        context.putImageData(screenImage, 0, 0);
         if (!window.mirupixTimes.firstPicture) window.mirupixTimes.firstPicture = performance.now();
     },
     fileShown(name) {

@@ -38,8 +38,8 @@ EM_ASYNC_JS(void, wait_for_key_event, (int timeout_ms), { await Module.page.keyE
 // 4 ms a time.
 EM_ASYNC_JS(void, give_browser_a_turn, (), { await Module.page.turn(); });
 
-EM_JS(void, show_screen, (const uint8_t* rgb, int width, int height),
-      { Module.page.show(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height); });
+EM_JS(void, show_screen, (const uint8_t* rgb, int bytes),
+      { Module.page.show(HEAPU8.subarray(rgb, rgb + bytes)); });
 
 EM_JS(void, show_file_name, (const char* name), { Module.page.fileShown(UTF8ToString(name)); });
 
@@ -141,7 +141,7 @@ void PageFrontEnd::redraw(machine::Machine& machine) {
     machine::compose_screen(machine, screen_.data());
     if (screen_ == shown_) return;
     shown_ = screen_;
-    show_screen(shown_.data(), BoardDevice::SCREEN_WIDTH, BoardDevice::SCREEN_HEIGHT);
+    show_screen(shown_.data(), static_cast<int>(shown_.size()));
 }
 
 machine::MachineClock& page_clock() {
