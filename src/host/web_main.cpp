@@ -4,6 +4,7 @@
 // look at until the next run.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
