@@ -129,7 +129,7 @@ document.addEventListener('keydown', event => {
         return;  // the browser's own shortcuts
     }
     if (PROGRAM_KEYS.has(event.code)) event.preventDefault();  // no scrolling of the page
-    if (!event.repeat || PROGRAM_KEYS.has(event.code)) held.add(event.code);
+    held.add(event.code);
     queueKey(event, true);
 });
 document.addEventListener('keyup', event => {
