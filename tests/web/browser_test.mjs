@@ -185,3 +185,27 @@ test('without the font the picture shows alone, and the transcript says why', as
     assert.ok(text.endsWith(String(native.output)), 'the program\'s own output follows the word');
     await page.close();
 });
+
+test('files dropped on the page are a batch, run with the options in the field', async () => {
+    const page = await openPage();
+    await waitForState(page, 'ready');
+    await page.type('#options', '-m2 -i2');
+    // What a drop from the desktop hands the page: a DataTransfer holding the files.
+    await page.evaluate(async names => {
+        const transfer = new DataTransfer();
+        for (const name of names)
+            transfer.items.add(new File([await (await fetch(`samples/${name}`)).blob()], name, { type: 'image/jpeg' }));
+        document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, ['grey.jpg', 'restart.jpg']);
+    for (let picture = 0; picture < 2; ++picture) {
+        await waitForKeyWait(page);
+        await page.keyboard.press('Space');
+    }
+    await waitForState(page, 'ended');
+    const native = runNative(['-m2', '-i2'], [sample('grey'), sample('restart')], 'space space');
+    assert.equal(await exitCode(page), native.code);
+    assert.equal(await transcript(page), String(native.output));
+    assert.ok((await canvasPixels(page)).equals(native.screen), 'the screen the batch ends with');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+});
