@@ -8,7 +8,7 @@
 // made at the mapping and merged back later would show a write through the other window only
 // after the next call. So the program reaches the frame by copying bytes in and out, never by a
 // pointer: no flat memory can hold one logical page at two places. Mapping costs no copy and
-// needs nothing of the host but plain memory, so the driver is the same wherever it is built.
+// asks the host for nothing but memory, so the driver is the same wherever it is built.
 #pragma once
 
 #include <array>
