@@ -1,4 +1,3 @@
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -7,11 +6,11 @@
 
 #include <unistd.h>
 
-#include "host/console_encoding.h"
 #include "host/front_end_choice.h"
 #include "host/help_page.h"
 #include "host/host_files.h"
 #include "host/host_options.h"
+#include "host/machine_setup.h"
 #include "host/png_files.h"
 #include "host/run_program.h"
 #include "host/terminal_front_end.h"
@@ -30,20 +29,11 @@ void on_stop_signal(int) {
     interrupted_machine->break_pending = true;
 }
 
-// The program's own code for a bad command line serves the host's refusals too: a bad host
-// option, a key script or an output file that cannot serve, a front end that cannot be had.
-constexpr int HOST_ERROR = 2;
-
-int refuse(const std::string& error) {
-    std::fprintf(stderr, "mirupix: %s\n", error.c_str());
-    return HOST_ERROR;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     host::HostCommandLine command_line = host::split_host_options({argv + 1, argv + argc});
-    if (!command_line.error.empty()) return refuse(command_line.error);
+    if (!command_line.error.empty()) return host::refuse(command_line.error);
     const host::HostSettings& settings = command_line.settings;
     if (settings.help || settings.version) {
         std::fputs((settings.help ? host::help_page() : host::version_text()).c_str(), stdout);
@@ -54,31 +44,24 @@ int main(int argc, char** argv) {
     if (!simd_note.empty()) std::fprintf(stderr, "mirupix: %s\n", simd_note.c_str());
     static machine::Machine machine;
     std::string error;
-    if (!settings.keys_file.empty() && !host::load_key_script(settings.keys_file, machine.key_script, error))
-        return refuse(error);
+    if (!host::set_up_machine(machine, settings, error)) return host::refuse(error);
     for (const std::string* picture : {&settings.snapshot_file, &settings.frame_dump_file})
         if (!picture->empty() && (!host::can_write(*picture, error) || !host::can_write_png(error)))
-            return refuse(error);
-    if (settings.board_index < 0) machine.bus.detach(machine.board);
-    else machine.bus.attach(machine.board, settings.board_index);
+            return host::refuse(error);
     // Through the C library's files: the C++ streams would bring the whole of their locales into
     // the program, which costs every start its relocations and pages.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> port_trace(nullptr, std::fclose);
     if (!settings.port_trace_file.empty()) {
-        if (!host::can_write(settings.port_trace_file, error)) return refuse(error);
+        if (!host::can_write(settings.port_trace_file, error)) return host::refuse(error);
         port_trace.reset(std::fopen(settings.port_trace_file.c_str(), "wb"));
-        if (!port_trace) return refuse("cannot write the port trace " + settings.port_trace_file);
+        if (!port_trace) return host::refuse("cannot write the port trace " + settings.port_trace_file);
         machine.bus.start_trace([file = port_trace.get()](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), file);
         });
     }
-    machine.ems.settings.installed = settings.ems_pages > 0;
-    machine.ems.settings.pages = settings.ems_pages;
-    machine.console.keep_output = false;
-    machine.console.pass_through_to(STDOUT_FILENO, host::console_encoding(settings.console));
 
     std::unique_ptr<machine::FrontEnd> front_end = host::open_front_end(settings, error);
-    if (!error.empty()) return refuse(error);
+    if (!error.empty()) return host::refuse(error);
     // After the front end: the terminal's own handlers, there for crashes, would give it back and
     // end the process by the signal, with no snapshot and the signal's status.
     interrupted_machine = &machine;
@@ -87,8 +70,6 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-    machine.text_plane_shown = settings.text_plane;
-    machine.key_delay = std::chrono::milliseconds(settings.delay_ms);
     host::check_text_font(front_end.get(), settings);
     machine.front_end = front_end.get();
     // The terminal front end has the terminal's screen until it gives it back: a failing run's
@@ -119,5 +100,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirupix: cannot write %s\n", settings.frame_dump_file.c_str());
         written = false;
     }
-    return code == 0 && !written ? HOST_ERROR : code;
+    return code == 0 && !written ? host::HOST_ERROR : code;
 }

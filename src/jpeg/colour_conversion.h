@@ -70,10 +70,12 @@ void convert_mcu_h2v2(uint8_t* const* rows, int16_t x);
 template <SimdForm F>
 inline constexpr FixedConverters FIXED_CONVERTERS = {scalar::convert_mcu_h1v1, scalar::convert_mcu_h2v1,
                                                      scalar::convert_mcu_h2v2};
-#if defined(__x86_64__)
+#if defined(MIRUPIX_SSE2_FORMS)
 template <>
 inline constexpr FixedConverters FIXED_CONVERTERS<SimdForm::sse2> = {sse2::convert_mcu_h1v1, sse2::convert_mcu_h2v1,
                                                                      sse2::convert_mcu_h2v2};
+#endif
+#if defined(MIRUPIX_AVX2_FORMS)
 template <>
 inline constexpr FixedConverters FIXED_CONVERTERS<SimdForm::avx2> = {avx2::convert_mcu_h1v1, avx2::convert_mcu_h2v1,
                                                                      avx2::convert_mcu_h2v2};

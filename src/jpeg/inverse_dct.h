@@ -53,10 +53,12 @@ void transform_twice(const int16_t* transposed0, const int16_t* quantisers0, int
 
 template <SimdForm F>
 inline constexpr InverseDct INVERSE_DCT = {scalar::dequantise_inverse_dct, transform_twice<scalar::dequantise_inverse_dct>};
-#if defined(__x86_64__)
+#if defined(MIRUPIX_SSE2_FORMS)
 template <>
 inline constexpr InverseDct INVERSE_DCT<SimdForm::sse2> = {sse2::dequantise_inverse_dct,
                                                            transform_twice<sse2::dequantise_inverse_dct>};
+#endif
+#if defined(MIRUPIX_AVX2_FORMS)
 template <>
 inline constexpr InverseDct INVERSE_DCT<SimdForm::avx2> = {sse2::dequantise_inverse_dct,
                                                            avx2::dequantise_inverse_dct_pair};

@@ -27,6 +27,10 @@ std::span<const SimdForm> runnable_simd_forms() {
     static const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
     static constexpr SimdForm forms[] = {SimdForm::scalar, SimdForm::sse2, SimdForm::avx2};
     return {forms, avx2 ? 3u : 2u};
+#elif defined(MIRUPIX_SSE2_FORMS)
+    // A WebAssembly engine that loaded the module runs its SIMD128 instructions.
+    static constexpr SimdForm forms[] = {SimdForm::scalar, SimdForm::sse2};
+    return {forms, 2};
 #else
     static constexpr SimdForm forms[] = {SimdForm::scalar};
     return {forms, 1};

@@ -85,13 +85,7 @@ constexpr uint32_t REPLACEMENT = 0xFFFD;  // what the Shift-JIS conversion gives
 
 }  // namespace
 
-std::unique_ptr<TextFont> TextFont::read(const std::string& path, std::string& error) {
-    std::string text;
-    if (!read_whole_file(path, text)) {
-        error = "cannot read the text screen's font " + path + " (Debian package unifont)";
-        return nullptr;
-    }
-
+std::vector<uint32_t> TextFont::code_points() {
     // Every Shift-JIS code the text screen can hold, each as its Unicode character, one a line.
     std::string codes;
     for_each_code([&](uint16_t code) {
@@ -100,21 +94,31 @@ std::unique_ptr<TextFont> TextFont::read(const std::string& path, std::string& e
         codes += '\n';
     });
     std::string characters = shift_jis::to_utf8(codes);
+    std::vector<uint32_t> points;
+    for (size_t start = 0; start < characters.size();) {
+        size_t end = characters.find('\n', start);
+        if (end == std::string::npos) end = characters.size();
+        std::string_view line = std::string_view(characters).substr(start, end - start);
+        points.push_back(line.empty() ? REPLACEMENT : take_code_point(line));
+        start = end + 1;
+    }
+    return points;
+}
+
+std::unique_ptr<TextFont> TextFont::read(const std::string& path, std::string& error) {
+    std::string text;
+    if (!read_whole_file(path, text)) {
+        error = "cannot read the text screen's font " + path + " (Debian package unifont)";
+        return nullptr;
+    }
 
     // For each code point of the Basic Multilingual Plane (all the Shift-JIS characters are
     // there): its glyph once found, NONE while wanted, UNWANTED otherwise.
     constexpr uint16_t UNWANTED = NONE - 1;
     std::vector<uint16_t> index_of(0x10000, UNWANTED);
-    std::vector<uint32_t> wanted;  // the code point of each Shift-JIS code above
-    for (size_t start = 0; start < characters.size();) {
-        size_t end = characters.find('\n', start);
-        if (end == std::string::npos) end = characters.size();
-        std::string_view line = std::string_view(characters).substr(start, end - start);
-        uint32_t code_point = line.empty() ? REPLACEMENT : take_code_point(line);
-        wanted.push_back(code_point);
+    const std::vector<uint32_t> wanted = code_points();
+    for (uint32_t code_point : wanted)
         if (code_point < index_of.size() && code_point != REPLACEMENT) index_of[code_point] = NONE;
-        start = end + 1;
-    }
 
     auto font = std::unique_ptr<TextFont>(new TextFont);
     for (size_t start = 0; start < text.size();) {

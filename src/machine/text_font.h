@@ -27,6 +27,10 @@ public:
     // holds no glyph.
     static std::unique_ptr<TextFont> read(const std::string& path, std::string& error);
 
+    // The Unicode code point of every Shift-JIS code the text screen can hold, one code after
+    // another (U+FFFD for a code that has none): the only glyphs read from a font.
+    static std::vector<uint32_t> code_points();
+
     // The glyph of a text-screen cell's character (TextScreen::Cell::code); nullptr for none.
     const Glyph* glyph(uint16_t code) const;
 

@@ -26,9 +26,11 @@ void convert_mcu_eighth(int16_t x);
 }
 template <jpeg::SimdForm F>
 inline constexpr EighthConverter EIGHTH_CONVERTER = scalar::convert_mcu_eighth;
-#if defined(__x86_64__)
+#if defined(MIRUPIX_SSE2_FORMS)
 template <>
 inline constexpr EighthConverter EIGHTH_CONVERTER<jpeg::SimdForm::sse2> = sse2::convert_mcu_eighth;
+#endif
+#if defined(MIRUPIX_AVX2_FORMS)
 template <>
 inline constexpr EighthConverter EIGHTH_CONVERTER<jpeg::SimdForm::avx2> = sse2::convert_mcu_eighth;
 #endif

@@ -32,9 +32,11 @@ void convert_mcu_grey_direct(uint8_t* const* rows, int16_t x);
 
 template <jpeg::SimdForm F>
 inline constexpr jpeg::RowsConverter GREY_DIRECT = scalar::convert_mcu_grey_direct;
-#if defined(__x86_64__)
+#if defined(MIRUPIX_SSE2_FORMS)
 template <>
 inline constexpr jpeg::RowsConverter GREY_DIRECT<jpeg::SimdForm::sse2> = sse2::convert_mcu_grey_direct;
+#endif
+#if defined(MIRUPIX_AVX2_FORMS)
 template <>
 inline constexpr jpeg::RowsConverter GREY_DIRECT<jpeg::SimdForm::avx2> = avx2::convert_mcu_grey_direct;
 #endif

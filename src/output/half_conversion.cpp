@@ -52,7 +52,7 @@ HalfConverters half_converters_of() {
                                         convert_halving<jpeg::FIXED_CONVERTERS<F>.h2v2, halve>,
                                         convert_halving<jpeg::convert_mcu_general_into, halve>,
                                         convert_halving<GREY_DIRECT<F>, halve>};
-#if defined(__x86_64__)
+#if defined(MIRUPIX_AVX2_FORMS)
     if constexpr (F == jpeg::SimdForm::avx2)
         return {avx2::convert_mcu_half_h1v1, avx2::convert_mcu_half_h2v1, avx2::convert_mcu_half_h2v2,
                 halving.general, avx2::convert_mcu_half_grey};

@@ -24,9 +24,11 @@ void halve(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t wid
 
 template <jpeg::SimdForm F>
 inline constexpr Halve HALVE = scalar::halve;
-#if defined(__x86_64__)
+#if defined(MIRUPIX_SSE2_FORMS)
 template <>
 inline constexpr Halve HALVE<jpeg::SimdForm::sse2> = sse2::halve;
+#endif
+#if defined(MIRUPIX_AVX2_FORMS)
 template <>
 inline constexpr Halve HALVE<jpeg::SimdForm::avx2> = avx2::halve;
 #endif

@@ -103,8 +103,15 @@ void zero_by_releasing_pages(void* block, size_t bytes);
 // ---- The processor ---------------------------------------------------------------------
 
 // The instruction sets the decoding kernels are written for, narrowest first; every form computes
-// the same bytes (jpeg/simd_form.h).
+// the same bytes (jpeg/simd_form.h). Which of them a build has depends on its target alone: on
+// WebAssembly with SIMD128 the SSE2 forms, their intrinsics translated by the compiler.
 enum class SimdForm : uint8_t { scalar, sse2, avx2 };
+#if defined(__x86_64__)
+#define MIRUPIX_SSE2_FORMS 1
+#define MIRUPIX_AVX2_FORMS 1
+#elif defined(__wasm_simd128__)
+#define MIRUPIX_SSE2_FORMS 1
+#endif
 // The form the kernels take: one the processor runs, chosen by whoever started the program.
 // Asked once a process.
 SimdForm simd_form();
