@@ -1,6 +1,6 @@
-#include "board/board_fixture.h"
 #include "board/firmware_image.h"
 #include "support/board_clean.h"
+#include "support/board_fixture.h"
 
 using namespace board;
 using test_support::count_lines;

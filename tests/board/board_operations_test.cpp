@@ -1,4 +1,4 @@
-#include "board/board_fixture.h"
+#include "support/board_fixture.h"
 
 using namespace board;
 using StringList = std::vector<std::string>;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "board/board_fixture.h"
 #include "shift_jis/shift_jis.h"
+#include "support/board_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "board/board_fixture.h"
+#include "support/board_fixture.h"
 
 using namespace board;
 using Device = machine::BoardDevice;
