@@ -1,6 +1,6 @@
-#include "board/board_fixture.h"
 #include "board/firmware_image.h"
 #include "support/board_clean.h"
+#include "support/board_fixture.h"
 
 using namespace board;
 using test_support::count_lines;
@@ -13,16 +13,16 @@ class BoardDetectionTest : public test_support::BoardTest {};
 TEST_F(BoardDetectionTest, InitBoardLeavesTheStartingConfiguration) {
     init();
     EXPECT_EQ(board_base_port(), 0x00D0);
-    EXPECT_TRUE(machine.board.firmware_running());
-    const machine::BoardDisplayState& shown = machine.board.display();
+    EXPECT_TRUE(m.board.firmware_running());
+    const machine::BoardDisplayState& shown = m.board.display();
     EXPECT_EQ(shown.window, (std::array<uint16_t, 4>{0, 0, 639, 807}));
     EXPECT_EQ(shown.display_rect, (std::array<uint16_t, 4>{0, 0, 639, 399}));
     EXPECT_EQ(shown.zoom_x, 2);
-    EXPECT_EQ(machine.board.cursor_slot(0).header, 0x0138);
+    EXPECT_EQ(m.board.cursor_slot(0).header, 0x0138);
     EXPECT_EQ(driver.cursor_words[0], 0x0138);
     EXPECT_EQ(driver.window.y1, 807);
     // The arrow's tip row and its row 12, four 2-bit pixels to a byte, leftmost lowest.
-    const auto& packed = machine.board.cursor_slot(0).packed;
+    const auto& packed = m.board.cursor_slot(0).packed;
     EXPECT_EQ(packed[0], 0x01);
     EXPECT_EQ(packed[1], 0x00);
     // Row 12 "o##o###oooooo": 1 2 2 1 | 2 2 2 1 | 1 1 1 1 | 1
@@ -34,7 +34,7 @@ TEST_F(BoardDetectionTest, InitBoardLeavesTheStartingConfiguration) {
 }
 
 TEST_F(BoardDetectionTest, NoBoardAnywhere) {
-    machine.bus.detach(machine.board);
+    m.bus.detach(m.board);
     start_trace();
     EXPECT_EQ(init_board(-1), BOARD_NOT_FOUND);
     StringList lines = traced();
@@ -48,15 +48,15 @@ TEST_F(BoardDetectionTest, NoBoardAnywhere) {
 }
 
 TEST_F(BoardDetectionTest, BoardAtIndexFiveOnly) {
-    machine.bus.attach(machine.board, 5);
+    m.bus.attach(m.board, 5);
     init();
     EXPECT_EQ(board_base_port(), 0x05D0);
-    EXPECT_TRUE(machine.board.firmware_running());
+    EXPECT_TRUE(m.board.firmware_running());
 }
 
 TEST_F(BoardDetectionTest, SecondMethodOnlyResetsTheLoaderAndUnlocks) {
-    machine.bus.attach(machine.board, 3);
-    machine.board.settings.second_method_only = true;
+    m.bus.attach(m.board, 3);
+    m.board.settings.second_method_only = true;
     start_trace();
     init();
     StringList lines = traced();
@@ -64,17 +64,17 @@ TEST_F(BoardDetectionTest, SecondMethodOnlyResetsTheLoaderAndUnlocks) {
     EXPECT_EQ(count_lines(lines, "in16 0x03D6 0x4E03"), 1);
     EXPECT_EQ(count_lines(lines, "out16 0x03DC 0x00FC"), 1);
     EXPECT_EQ(count_lines(lines, "out8 0x03DE 0x48"), 1);  // the unlock's last byte
-    EXPECT_TRUE(machine.board.firmware_running());
+    EXPECT_TRUE(m.board.firmware_running());
 }
 
 TEST_F(BoardDetectionTest, SecondMethodWithoutTheIdentificationByteSkipsTheUnlock) {
-    machine.board.settings.second_method_only = true;
-    machine.board.settings.identification_byte = 0x00;
+    m.board.settings.second_method_only = true;
+    m.board.settings.identification_byte = 0x00;
     start_trace();
     init();
     StringList lines = traced();
     EXPECT_EQ(count_lines(lines, "0x00DE 0x45"), 0);
-    EXPECT_TRUE(machine.board.firmware_running());
+    EXPECT_TRUE(m.board.firmware_running());
 }
 
 TEST_F(BoardDetectionTest, BaseWhoseReadyWaitTimesOutIsGivenUp) {
@@ -82,19 +82,19 @@ TEST_F(BoardDetectionTest, BaseWhoseReadyWaitTimesOutIsGivenUp) {
     machine::BoardDevice stuck;
     stuck.settings.second_method_only = true;
     stuck.settings.always_busy = true;
-    machine.bus.attach(stuck, 2);
-    machine.bus.attach(machine.board, 7);
-    machine.board.settings.second_method_only = true;
+    m.bus.attach(stuck, 2);
+    m.bus.attach(m.board, 7);
+    m.board.settings.second_method_only = true;
     start_trace();
     init();
     StringList lines = traced();
     EXPECT_EQ(count_lines(lines, "out16 0x02DC 0x00FC"), 1);
     EXPECT_EQ(count_lines(lines, "in16 0x02D6 0xFFFF *3000000"), 1);
     EXPECT_EQ(board_base_port(), 0x07D0);
-    EXPECT_TRUE(machine.board.firmware_running());
+    EXPECT_TRUE(m.board.firmware_running());
     EXPECT_FALSE(stuck.firmware_running());
     test_support::expect_board_clean(stuck);
-    machine.bus.detach(stuck);
+    m.bus.detach(stuck);
 }
 
 TEST_F(BoardDetectionTest, RequestedBaseIsCheckedBeforeAnyPortAccess) {
@@ -108,20 +108,20 @@ TEST_F(BoardDetectionTest, RequestedBaseIsCheckedBeforeAnyPortAccess) {
 TEST_F(BoardDetectionTest, RequestedBaseMovesTheBoard) {
     EXPECT_EQ(init_board(0x05D0), BOARD_OK);
     EXPECT_EQ(board_base_port(), 0x05D0);
-    EXPECT_EQ(machine.board.base_index(), 5);
-    EXPECT_EQ(machine.bus.in16(0x00DE), 0xFFFF);  // nothing left at the old base
+    EXPECT_EQ(m.board.base_index(), 5);
+    EXPECT_EQ(m.bus.in16(0x00DE), 0xFFFF);  // nothing left at the old base
     EXPECT_EQ(set_display_mode(1), BOARD_OK);
-    EXPECT_EQ(machine.board.display().display_mode, 1);
+    EXPECT_EQ(m.board.display().display_mode, 1);
 }
 
 TEST_F(BoardDetectionTest, RelocationWithoutAcknowledgeFailsVerification) {
-    machine.board.settings.no_relocation_acknowledge = true;
+    m.board.settings.no_relocation_acknowledge = true;
     EXPECT_EQ(init_board(0x05D0), BOARD_VERIFY_FAILED);
     EXPECT_EQ(board_base_port(), 0x00D0);
 }
 
 TEST_F(BoardDetectionTest, AlwaysBusyBoardTimesOutBeforeTheFirstRecord) {
-    machine.board.settings.always_busy = true;
+    m.board.settings.always_busy = true;
     start_trace();
     EXPECT_EQ(init_board(-1), BOARD_TIMEOUT);
     StringList lines = traced();
@@ -138,7 +138,7 @@ TEST_F(BoardDetectionTest, ImageOfLengthZeroOnlyStartsAndTheLoaderRefuses) {
     EXPECT_EQ(count_lines(lines, "out16 0x00DC 0x02FF"), 0);
     EXPECT_EQ(count_lines(lines, "out16 0x00DC 0x00FE"), 1);
     EXPECT_EQ(count_lines(lines, "out16 0x00DC 0x0205"), 1);  // set_zoom's command word, then nothing
-    EXPECT_FALSE(machine.board.firmware_running());
+    EXPECT_FALSE(m.board.firmware_running());
 }
 
 TEST_F(BoardDetectionTest, ARecordOfCount255) {
@@ -162,7 +162,7 @@ TEST_F(BoardDetectionTest, ABrokenUploadIsRefusedByTheBoard) {
     std::array<uint8_t, FIRMWARE_IMAGE_LENGTH> image = FIRMWARE_IMAGE;
     image[1000] ^= 0x01;
     EXPECT_EQ(boot_board(-1, image.data(), FIRMWARE_IMAGE_LENGTH), BOARD_TIMEOUT);
-    EXPECT_FALSE(machine.board.firmware_running());
+    EXPECT_FALSE(m.board.firmware_running());
     // One byte more than the image holds records for: the upload stops at the end, unharmed.
     std::array<uint8_t, FIRMWARE_IMAGE_LENGTH + 1> longer{};
     std::copy(FIRMWARE_IMAGE.begin(), FIRMWARE_IMAGE.end(), longer.begin());
@@ -197,10 +197,10 @@ TEST_F(BoardDetectionTest, ARunningBoardIsFoundAndLoadedAgain) {
     ASSERT_EQ(set_display_mode(1), BOARD_OK);
     reset_board_driver();
     init();
-    EXPECT_TRUE(machine.board.firmware_running());
+    EXPECT_TRUE(m.board.firmware_running());
     ASSERT_EQ(reset_board(), BOARD_OK);
-    EXPECT_FALSE(machine.board.firmware_running());
-    EXPECT_EQ(machine.board.control_byte(), 0xFF);
+    EXPECT_FALSE(m.board.firmware_running());
+    EXPECT_EQ(m.board.control_byte(), 0xFF);
     reset_board_driver();
     init();
 }

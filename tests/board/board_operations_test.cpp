@@ -1,4 +1,4 @@
-#include "board/board_fixture.h"
+#include "support/board_fixture.h"
 
 using namespace board;
 using StringList = std::vector<std::string>;
@@ -12,7 +12,7 @@ protected:
         BoardTest::SetUp();
         init();
     }
-    const machine::BoardDisplayState& shown() const { return machine.board.display(); }
+    const machine::BoardDisplayState& shown() const { return m.board.display(); }
 };
 
 TEST_F(BoardOperationsTest, OriginWrapsIntoTheFrame) {
@@ -75,7 +75,7 @@ TEST_F(BoardOperationsTest, ScreenOperationsCheckTheScreen) {
 TEST_F(BoardOperationsTest, FillIsClippedToTheWindow) {
     EXPECT_EQ(fill_rect(-10, -10, 5000, 5000, 0, 0, 0), BOARD_CLIPPED);
     EXPECT_EQ(fill_rect(20, 10, 2, 3, 1, 2, 3), BOARD_OK);
-    const uint8_t* frame = machine.board.frame_pixels();
+    const uint8_t* frame = m.board.frame_pixels();
     EXPECT_EQ(frame[(10 * 640 + 20) * 3 + 2], 3);
     EXPECT_EQ(frame[(11 * 640 + 20) * 3], 0);
     start_trace();
@@ -122,7 +122,7 @@ TEST_F(BoardOperationsTest, FrameWidthGivesTheLinesTheBoardReports) {
 }
 
 TEST_F(BoardOperationsTest, ALineCountOtherThanTheOneSentFailsVerification) {
-    machine.board.settings.wrong_line_count = true;
+    m.board.settings.wrong_line_count = true;
     EXPECT_EQ(set_frame_width(640), BOARD_OK);
     EXPECT_EQ(driver.line_limit, 800);
     EXPECT_EQ(set_frame_height(800), BOARD_VERIFY_FAILED);
@@ -167,7 +167,7 @@ TEST_F(BoardOperationsTest, ALineRoundTripsInEveryFormat) {
 TEST_F(BoardOperationsTest, PixelsOfATransferLandInFrameOrder) {
     const uint8_t pixels[6] = {10, 20, 30, 40, 50, 60};
     ASSERT_EQ(write_rect(pixels, 638, 3, 2, 1, PIXEL_FORMAT_24), BOARD_OK);
-    const uint8_t* frame = machine.board.frame_pixels();
+    const uint8_t* frame = m.board.frame_pixels();
     EXPECT_EQ(std::vector<uint8_t>(frame + (3 * 640 + 638) * 3, frame + (3 * 640 + 640) * 3),
               std::vector<uint8_t>(pixels, pixels + 6));
 }
@@ -190,14 +190,14 @@ TEST_F(BoardOperationsTest, TheByteWriteLeavesTheWriteModeAlone) {
 }
 
 TEST_F(BoardOperationsTest, ResetBoardReturnsToTheLoader) {
-    uint8_t control = machine.board.control_byte();
+    uint8_t control = m.board.control_byte();
     EXPECT_EQ(reset_board(), BOARD_OK);
-    EXPECT_FALSE(machine.board.firmware_running());
-    EXPECT_EQ(machine.board.control_byte(), static_cast<uint8_t>(~control));
+    EXPECT_FALSE(m.board.firmware_running());
+    EXPECT_EQ(m.board.control_byte(), static_cast<uint8_t>(~control));
     // The program then writes 0 to REG_WIDTH and REG_CONTROL; the loader takes both.
     platform::out8(0x00D0, 0);
     platform::out8(0x00EE, 0);
-    EXPECT_EQ(machine.board.control_byte(), 0);
+    EXPECT_EQ(m.board.control_byte(), 0);
     // A mailbox command is refused from now on.
     EXPECT_EQ(set_display_mode(0), BOARD_TIMEOUT);
 }

@@ -1,4 +1,4 @@
-#include "board/board_fixture.h"
+#include "support/board_fixture.h"
 
 using namespace board;
 using StringList = std::vector<std::string>;
@@ -18,7 +18,7 @@ TEST_F(PortProtocolTest, ReadyWaitEndsAtTheFirstReadThatIsNotBusy) {
 
 TEST_F(PortProtocolTest, AlwaysBusyTimesOutAfterThreeMillionReadsWithInterruptsEnabled) {
     init();
-    machine.board.settings.always_busy = true;
+    m.board.settings.always_busy = true;
     start_trace();
     EXPECT_EQ(wait_board_ready(READY_ROUNDS), BOARD_TIMEOUT);
     EXPECT_EQ(traced(), (StringList{"in16 0x00D6 0xFFFF *3000000"}));
@@ -26,7 +26,7 @@ TEST_F(PortProtocolTest, AlwaysBusyTimesOutAfterThreeMillionReadsWithInterruptsE
     start_trace();
     EXPECT_EQ(set_display_mode(1), BOARD_TIMEOUT);
     EXPECT_EQ(traced(), (StringList{"in16 0x00D6 0xFFFF *3000000", "sti"}));
-    EXPECT_TRUE(machine.bus.interrupts_enabled());
+    EXPECT_TRUE(m.bus.interrupts_enabled());
 }
 
 TEST_F(PortProtocolTest, CommandWordWithoutParametersIsWrittenAloneAfterOneWait) {
@@ -41,7 +41,7 @@ TEST_F(PortProtocolTest, TimeoutBeforeTheThirdOfFourParametersLeavesInterruptsEn
     init();
     ASSERT_EQ(wait_board_ready(READY_ROUNDS), BOARD_OK);
     // The controller stops answering once the command word and two parameters have come.
-    machine.board.settings.hang_after_words = machine.board.mailbox_words() + 3;
+    m.board.settings.hang_after_words = m.board.mailbox_words() + 3;
     start_trace();
     const uint16_t parameters[4] = {1, 2, 3, 4};
     EXPECT_EQ(send_board_command(SET_WINDOW, parameters), BOARD_TIMEOUT);
@@ -58,14 +58,14 @@ TEST_F(PortProtocolTest, TimeoutBeforeTheThirdOfFourParametersLeavesInterruptsEn
                             "in16 0x00D6 0xFFFF *3000000",
                             "sti",
                         }));
-    EXPECT_TRUE(machine.bus.interrupts_enabled());
+    EXPECT_TRUE(m.bus.interrupts_enabled());
 }
 
 TEST_F(PortProtocolTest, StatusWaitAcceptsOnlySixAndReadyAcceptsZero) {
     init();
     ASSERT_EQ(wait_board_ready(READY_ROUNDS), BOARD_OK);
     // Idle status is 0: ready, but not the row-delivered 6.
-    EXPECT_EQ(machine.bus.in16(0x00D6), 0x0000);
+    EXPECT_EQ(m.bus.in16(0x00D6), 0x0000);
     EXPECT_EQ(wait_board_ready(1), BOARD_OK);
     start_trace();
     EXPECT_EQ(wait_board_status(1), BOARD_TIMEOUT);

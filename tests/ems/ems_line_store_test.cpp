@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
 #include "services/way_out.h"
 #include "services/decoder_state.h"
 #include "machine/machine.h"
@@ -64,8 +63,7 @@ TEST_F(EmsLineStore, TheFirstThreeRefusalsSpeakOnlyFromLevel2) {
     for (const RefusalCase& refusal : REFUSALS) {
         for (int16_t level : {1, 2}) {
             machine::Machine fresh;
-            machine::set_current(&fresh);
-            app::reset_program_state();
+            Scope on_fresh(fresh);
             geometry(1280, 2000, 400);
             state.info_level = level;
             refusal.configure(fresh.ems.settings);
@@ -121,8 +119,7 @@ TEST_F(EmsLineStore, EnoughPagesHoldTheWholePictureSilently) {
 
     // The need is worked out in 32 bits: 7000 lines of 1280 pixels are 26,880,000 bytes.
     machine::Machine big;
-    machine::set_current(&big);
-    app::reset_program_state();
+    Scope on_big(big);
     geometry(1280, 7400, 400);
     EXPECT_EQ(ems::ems_setup(), 0);
     EXPECT_EQ(state.ems_pages, 1641);
@@ -160,8 +157,7 @@ const SlotCase SLOTS[] = {
 TEST_F(EmsLineStore, EachSlotMapsTheOneOrTwoPagesItNeeds) {
     for (const SlotCase& slot : SLOTS) {
         machine::Machine fresh;
-        machine::set_current(&fresh);
-        app::reset_program_state();
+        Scope on_fresh(fresh);
         geometry(slot.width, 2000, 400);
         fresh.ems.settings.pages = 10;
         ASSERT_EQ(ems::ems_setup(), 0);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "end_to_end/scripted_person.h"
 #include "support/board_clean.h"
 #include "support/photo.h"
+#include "support/scripted_person.h"
 #include "support/test_machine.h"
 #include "support/trace_into.h"
 

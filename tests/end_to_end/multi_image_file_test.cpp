@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "end_to_end/screen_view.h"
-#include "end_to_end/scripted_person.h"
 #include "support/board_clean.h"
 #include "support/core_image_decoder.h"
 #include "support/photo.h"
+#include "support/scripted_person.h"
 #include "support/test_machine.h"
 
 namespace {

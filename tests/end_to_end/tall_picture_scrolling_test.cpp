@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "end_to_end/screen_view.h"
-#include "end_to_end/scripted_person.h"
 #include "services/decoder_state.h"
 #include "machine/ems_driver.h"
 #include "support/board_clean.h"
 #include "support/core_image_decoder.h"
 #include "support/photo.h"
+#include "support/scripted_person.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "machine/machine.h"
 #include "machine/screen_composer.h"
 #include "support/board_clean.h"
+#include "support/program_on_machine.h"
 
 namespace {
 
@@ -36,15 +37,15 @@ Picture read_png(const std::string& path) {
 
 TEST(PngFiles, SnapshotIsTheMonitorsScreenAndFrameDumpTheWholeFrame) {
     machine::Machine m;
-    machine::set_current(&m);
-    board::reset_board_driver();
-    ASSERT_EQ(board::init_board(-1), board::BOARD_OK);
-    ASSERT_EQ(board::set_frame_width(1024), board::BOARD_OK);
-    ASSERT_EQ(board::set_display_mode(1), board::BOARD_OK);
     const uint8_t line[6] = {1, 2, 3, 250, 251, 252};
-    ASSERT_EQ(board::write_rect(line, 1022, 503, 2, 1, board::PIXEL_FORMAT_24), board::BOARD_OK);
-    ASSERT_EQ(board::write_rect(line, 0, 0, 2, 1, board::PIXEL_FORMAT_24), board::BOARD_OK);
-    machine::set_current(nullptr);
+    {
+        test_support::ProgramOnMachine::Scope on_machine(m);
+        ASSERT_EQ(board::init_board(-1), board::BOARD_OK);
+        ASSERT_EQ(board::set_frame_width(1024), board::BOARD_OK);
+        ASSERT_EQ(board::set_display_mode(1), board::BOARD_OK);
+        ASSERT_EQ(board::write_rect(line, 1022, 503, 2, 1, board::PIXEL_FORMAT_24), board::BOARD_OK);
+        ASSERT_EQ(board::write_rect(line, 0, 0, 2, 1, board::PIXEL_FORMAT_24), board::BOARD_OK);
+    }
     m.console.write("MIRUPIX\n", 8);
 
     // Named for the process: another build's tests may run at the same time.

@@ -279,6 +279,7 @@ TEST_F(WindowFrontEndTest, AfterAWholeRunTheWindowShowsTheComposedScreenScaled) 
 }  // namespace
 
 #include "board/board_driver.h"
+#include "support/program_on_machine.h"
 
 namespace {
 
@@ -291,13 +292,11 @@ std::string xdotool(const std::string& arguments) {
 
 // A machine whose board shows a busy picture in its extended mode.
 void show_busy_picture(machine::Machine& m) {
-    machine::set_current(&m);
-    board::reset_board_driver();
+    test_support::ProgramOnMachine::Scope on_machine(m);
     ASSERT_EQ(board::init_board(-1), board::BOARD_OK);
     ASSERT_EQ(board::set_display_mode(1), board::BOARD_OK);
     std::vector<uint8_t> picture = busy_screen();
     for (int y = 0; y < H; ++y) ASSERT_EQ(board::write_rect(&picture[y * W * 3], 0, static_cast<int16_t>(y), W, 1, board::PIXEL_FORMAT_24), board::BOARD_OK);
-    machine::set_current(nullptr);
 }
 
 // The monitor's screen of a machine whose board shows the busy picture.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/machine.h"
+#include "support/program_on_machine.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ const std::string ZERO(1, '\0');
 
 TEST(EmsDriver, TheSignatureSitsAtOffset0AhOfTheVectorsSegment) {
     machine::Machine m;
-    machine::set_current(&m);
+    test_support::ProgramOnMachine::Scope on_machine(m);
     uint16_t segment = static_cast<uint16_t>(platform::get_interrupt_vector(0x67) >> 16);
     std::string name(8, '?');
     platform::far_read(segment, 0x0A, reinterpret_cast<uint8_t*>(name.data()), name.size());
@@ -61,7 +62,6 @@ TEST(EmsDriver, TheSignatureSitsAtOffset0AhOfTheVectorsSegment) {
     EXPECT_EQ(r.al, 0x12);
     EXPECT_EQ(r.bx, 0x3456);
     EXPECT_EQ(r.dx, 0x789A);
-    machine::set_current(nullptr);
 }
 
 TEST(EmsDriver, StatusVersionAndPageFrameFollowTheSettings) {

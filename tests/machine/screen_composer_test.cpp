@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "board/board_fixture.h"
 #include "shift_jis/shift_jis.h"
+#include "support/board_fixture.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ protected:
         init();
         ASSERT_EQ(board::set_frame_width(640), board::BOARD_OK);
         ASSERT_EQ(board::set_display_mode(1), board::BOARD_OK);
-        uint8_t* frame = machine.board.frame_pixels();
+        uint8_t* frame = m.board.frame_pixels();
         for (int y = 0; y < 808; ++y)
             for (int x = 0; x < 640; ++x) {
                 uint8_t* p = frame + (y * 640 + x) * 3;
@@ -127,12 +127,12 @@ protected:
     }
     std::vector<uint8_t> board_screen() const {
         std::vector<uint8_t> rgb(W * H * 3);
-        machine.board.compose_screen(rgb.data());
+        m.board.compose_screen(rgb.data());
         return rgb;
     }
     void print(const std::string& utf8) {
         std::string sjis = shift_jis::from_utf8(utf8);
-        machine.console.write(sjis.data(), sjis.size());
+        m.console.write(sjis.data(), sjis.size());
     }
 };
 
@@ -180,20 +180,20 @@ TEST_F(ScreenComposerTest, TheMonitorShowsTheTextOverThePictureWhileTheTextDispl
     print("ファイル名 = A.JPG\n画像サイズ = 300 X 150\n");
     std::vector<uint8_t> picture = board_screen();
     std::vector<uint8_t> want = picture;
-    machine::draw_text_plane(machine.console.text_screen, *font, want.data());
+    machine::draw_text_plane(m.console.text_screen, *font, want.data());
     ASSERT_NE(want, picture);
 
     std::vector<uint8_t> shown(W * H * 3);
-    machine::compose_screen(machine, shown.data());
+    machine::compose_screen(m, shown.data());
     EXPECT_TRUE(shown == want);
     expect_glyph_at(shown, picture, 0, 0, *font->glyph(code_of("フ")));
 
-    machine.text_plane_shown = false;
-    machine::compose_screen(machine, shown.data());
+    m.text_plane_shown = false;
+    machine::compose_screen(m, shown.data());
     EXPECT_TRUE(shown == picture) << "--text-plane=off: the board's picture alone";
-    machine.text_plane_shown = true;
-    machine.display.text_on = false;
-    machine::compose_screen(machine, shown.data());
+    m.text_plane_shown = true;
+    m.display.text_on = false;
+    machine::compose_screen(m, shown.data());
     EXPECT_TRUE(shown == picture) << "the text display off";
 }
 
@@ -205,7 +205,7 @@ TEST_F(ScreenComposerTest, InTheCompatibleModeTheTextIsOverBlack) {
     print("JPEG Viewer\n");
     std::vector<uint8_t> black(W * H * 3, 0);
     std::vector<uint8_t> shown(W * H * 3, 0x55);
-    machine::compose_screen(machine, shown.data());
+    machine::compose_screen(m, shown.data());
     expect_glyph_at(shown, black, 0, 0, *font->glyph('J'));
     size_t white = 0;
     for (size_t i = 0; i < shown.size(); i += 3) {

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "services/decoder_state.h"
-#include "output/picture_runs.h"
 #include "support/decode_file_run.h"
 #include "support/give_back.h"
 #include "support/marker_builder.h"
+#include "support/picture_runs.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "services/decoder_state.h"
 #include "services/output_mode.h"
-#include "output/picture_runs.h"
+#include "support/picture_runs.h"
 
 namespace {
 

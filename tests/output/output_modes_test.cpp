@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "services/decoder_state.h"
-#include "output/picture_runs.h"
+#include "support/picture_runs.h"
 
 namespace {
 

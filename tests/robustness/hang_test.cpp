@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "machine/dos_files.h"
-#include "output/picture_runs.h"
 #include "support/board_clean.h"
 #include "support/give_back.h"
+#include "support/picture_runs.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "output/picture_runs.h"
 #include "support/board_clean.h"
+#include "support/picture_runs.h"
 #include "support/test_machine.h"
 
 #if defined(__has_feature)

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "end_to_end/scripted_person.h"
 #include "machine/machine.h"
 #include "support/board_clean.h"
 #include "support/give_back.h"
 #include "support/marker_builder.h"
 #include "support/photo.h"
+#include "support/scripted_person.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -4,20 +4,38 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/program.h"
 #include "machine/machine.h"
 
 namespace test_support {
 
 class ProgramOnMachine : public ::testing::Test {
+public:
+    // The same for a machine that is not the fixture's (one made in the middle of a test for a
+    // case of its own, or one outside any fixture), for as long as the scope lives. At its end no
+    // machine is current, not even the fixture's, so a piece called after it cannot reach a
+    // machine gone.
+    class Scope {
+    public:
+        explicit Scope(machine::Machine& machine) {
+            machine::set_current(&machine);
+            app::reset_program_state();
+        }
+        ~Scope() { machine::set_current(nullptr); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+
 protected:
-    void SetUp() override {
-        machine::set_current(&m);
-        app::reset_program_state();
-    }
-    void TearDown() override { machine::set_current(nullptr); }
+    void SetUp() override { scope_.emplace(m); }
+    void TearDown() override { scope_.reset(); }
 
     machine::Machine m;
+
+private:
+    std::optional<Scope> scope_;
 };
 
 }  // namespace test_support

@@ -1,20 +1,16 @@
 #include "support/program_session.h"
 
-#include "app/program.h"
 #include "services/decoder_state.h"
 #include "machine/program_exit.h"
 #include "platform/platform.h"
 
 namespace test_support {
 
-ProgramSession::ProgramSession(TestMachine& machine) : machine_(machine) {
-    machine::set_current(&machine_.machine);
-    app::reset_program_state();
-}
+ProgramSession::ProgramSession(TestMachine& machine) : machine_(machine), on_machine_(machine.machine) {}
 
+// Before the scope ends: the file is closed on the machine it was opened on.
 ProgramSession::~ProgramSession() {
     if (handle_ >= 0) platform::dos_close(handle_);
-    machine::set_current(nullptr);
 }
 
 void ProgramSession::open_input(const std::string& bytes) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "support/program_on_machine.h"
 #include "support/test_machine.h"
 
 namespace test_support {
@@ -27,6 +28,7 @@ public:
 
 private:
     TestMachine& machine_;
+    ProgramOnMachine::Scope on_machine_;
     int16_t handle_ = -1;
 };
 

@@ -10,6 +10,7 @@
 #include "board/board_driver.h"
 #include "machine/machine.h"
 #include "support/board_clean.h"
+#include "support/program_on_machine.h"
 
 namespace {
 
@@ -17,15 +18,9 @@ constexpr size_t FRAME_BYTES = machine::BoardDevice::MEMORY_PIXELS * 3;
 
 struct StartedBoard {
     machine::Machine machine;
-    StartedBoard() {
-        machine::set_current(&machine);
-        board::reset_board_driver();
-        EXPECT_EQ(board::init_board(-1), board::BOARD_OK);
-    }
-    ~StartedBoard() {
-        test_support::expect_board_clean(machine.board);
-        machine::set_current(nullptr);
-    }
+    test_support::ProgramOnMachine::Scope on_machine{machine};
+    StartedBoard() { EXPECT_EQ(board::init_board(-1), board::BOARD_OK); }
+    ~StartedBoard() { test_support::expect_board_clean(machine.board); }
     const uint8_t* frame() const { return static_cast<const machine::BoardDevice&>(machine.board).frame_pixels(); }
     size_t zero_bytes() const { return static_cast<size_t>(std::count(frame(), frame() + FRAME_BYTES, 0)); }
     void clear() {

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "board/board_fixture.h"
+#include "support/board_fixture.h"
 
 using namespace board;
 using Device = machine::BoardDevice;
@@ -13,7 +13,7 @@ protected:
         BoardTest::SetUp();
         init();
         // Every frame pixel tells where it is.
-        uint8_t* frame = machine.board.frame_pixels();
+        uint8_t* frame = m.board.frame_pixels();
         for (uint32_t y = 0; y < 808; ++y)
             for (uint32_t x = 0; x < 640; ++x) {
                 uint8_t* p = frame + (y * 640 + x) * 3;
@@ -24,7 +24,7 @@ protected:
     }
     std::vector<uint8_t> screen() const {
         std::vector<uint8_t> rgb(Device::SCREEN_WIDTH * Device::SCREEN_HEIGHT * 3, 0x11);
-        machine.board.compose_screen(rgb.data());
+        m.board.compose_screen(rgb.data());
         return rgb;
     }
     static const uint8_t* at(const std::vector<uint8_t>& rgb, int x, int y) {

@@ -13,6 +13,7 @@
 #include "board/firmware_image.h"
 #include "machine/machine.h"
 #include "support/board_clean.h"
+#include "support/program_on_machine.h"
 #include "support/trace_into.h"
 
 namespace {
@@ -139,10 +140,10 @@ struct Outcome {
 // A machine whose board runs its firmware, the case's accesses made with or without a trace.
 Outcome run_case(const std::function<void(Ports&)>& accesses, bool traced) {
     auto m = std::make_unique<machine::Machine>();
-    machine::set_current(m.get());
-    board::reset_board_driver();
-    EXPECT_EQ(board::init_board(-1), board::BOARD_OK);
-    machine::set_current(nullptr);
+    {
+        test_support::ProgramOnMachine::Scope on_machine(*m);
+        EXPECT_EQ(board::init_board(-1), board::BOARD_OK);
+    }
     std::ostringstream trace;
     if (traced) m->bus.start_trace(test_support::trace_into(trace));
     Outcome outcome;
@@ -523,10 +524,10 @@ TEST(BoardStream, TheSameAccessesLeaveTheSameBoardWithAndWithoutTheTrace) {
 
 TEST(BoardStream, ATraceStartedInTheMiddleOfARowSeesEveryAccessAfterIt) {
     machine::Machine m;
-    machine::set_current(&m);
-    board::reset_board_driver();
-    ASSERT_EQ(board::init_board(-1), board::BOARD_OK);
-    machine::set_current(nullptr);
+    {
+        test_support::ProgramOnMachine::Scope on_machine(m);
+        ASSERT_EQ(board::init_board(-1), board::BOARD_OK);
+    }
     std::vector<uint16_t> read;
     Ports p{m.bus, m.board, read};
     p.open(1, 0, 0, 100);

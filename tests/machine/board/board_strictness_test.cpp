@@ -5,6 +5,7 @@
 
 #include "board/board_driver.h"
 #include "machine/machine.h"
+#include "support/program_on_machine.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ TEST(BoardStrictness, EachBreachIsCountedAndListed) {
     };
     for (const Case& c : cases) {
         machine::Machine m;
-        machine::set_current(&m);
-        board::reset_board_driver();
+        test_support::ProgramOnMachine::Scope on_machine(m);
         if (c.firmware) {
             ASSERT_EQ(board::init_board(-1), board::BOARD_OK);
         }
@@ -85,7 +85,6 @@ TEST(BoardStrictness, EachBreachIsCountedAndListed) {
         EXPECT_EQ(m.board.violation_count(), 1u) << c.what << "\n" << m.board.violation_list();
         ASSERT_FALSE(m.board.violations().empty()) << c.what;
         EXPECT_EQ(m.board.violations()[0].kind, c.expected) << c.what;
-        machine::set_current(nullptr);
     }
 }
 

@@ -12,36 +12,31 @@
 #include "board/board_driver_state.h"
 #include "machine/machine.h"
 #include "support/board_clean.h"
+#include "support/program_on_machine.h"
 #include "support/trace_into.h"
 
 namespace test_support {
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public ProgramOnMachine {
 protected:
-    void SetUp() override {
-        machine::set_current(&machine);
-        board::reset_board_driver();
-    }
     void TearDown() override {
-        test_support::expect_board_clean(machine.board);
-        machine.bus.finish_trace();
-        machine::set_current(nullptr);
+        test_support::expect_board_clean(m.board);
+        m.bus.finish_trace();
+        ProgramOnMachine::TearDown();
     }
     void start_trace() {
         trace_.str("");
-        machine.bus.start_trace(test_support::trace_into(trace_));
+        m.bus.start_trace(test_support::trace_into(trace_));
     }
     // The trace since start_trace, one folded line per entry; tracing stops.
     std::vector<std::string> traced() {
-        machine.bus.finish_trace();
+        m.bus.finish_trace();
         std::vector<std::string> lines;
         std::istringstream in(trace_.str());
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
     void init() { ASSERT_EQ(board::init_board(-1), board::BOARD_OK); }
-
-    machine::Machine machine;
 
 private:
     std::ostringstream trace_;
