@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/host_options.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -54,6 +55,23 @@ TEST(BashCompletion, HostOptionsTheirValuesAndJpegNames) {
     std::string all = complete(t.directory, "mirupix --");
     for (const char* option : {"--help\n", "--version\n", "--snapshot=\n", "--board=\n", "--scale=\n"})
         EXPECT_NE(all.find(option), std::string::npos) << option << all;
+}
+
+// Every value that a host option names in --help ("auto|on|off") is offered after its "=".
+TEST(BashCompletion, EveryNamedValueOfAHostOption) {
+    if (!std::filesystem::exists(BASH_COMPLETION)) GTEST_SKIP() << "bash-completion is not installed";
+    test_support::TestMachine t;
+    for (const host::HostOption& option : host::host_options()) {
+        if (option.value.find('|') == std::string_view::npos) continue;
+        const std::string offered = complete(t.directory, "mirupix --" + std::string(option.name) + "=");
+        for (size_t start = 0; start <= option.value.size();) {
+            const size_t end = std::min(option.value.find('|', start), option.value.size());
+            const std::string name(option.value.substr(start, end - start));
+            start = end + 1;
+            if (name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) continue;  // a placeholder
+            EXPECT_NE(offered.find(name + "\n"), std::string::npos) << "--" << option.name << "=" << name << ": " << offered;
+        }
+    }
 }
 
 // The program's options, each with the values it takes: the output modes offered are the ones
