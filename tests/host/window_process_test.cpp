@@ -177,9 +177,6 @@ TEST_F(WindowProcess, EveryWayOfEndingTheRunEarlyIsTheBreakWithTheSnapshotWritte
     }
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(WindowProcess, AScaleTheDesktopCannotHoldIsTakenDownWithALine) {
     RunningProgram taken_down(drive.directory, {"--display=window", "--scale=3", "--hold=off", "cut.jpg"});
